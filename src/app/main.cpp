@@ -1,0 +1,9 @@
+#include "mainwindow/Program.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return vedral::runProgram(app);
+}

@@ -1,0 +1,9 @@
+#pragma once
+class QApplication;
+
+namespace vedral {
+
+// Creates the main window (whose load brings the system up) and runs the event loop.
+int runProgram(QApplication& app);
+
+} // namespace vedral

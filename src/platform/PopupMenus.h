@@ -1,0 +1,47 @@
+#pragma once
+// Shows a popup menu at the pointer and runs the chosen item's Click before returning.
+#include "runtime/Menu.h"
+
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace vedral {
+
+class IPopupMenus {
+public:
+    virtual ~IPopupMenus() = default;
+    // Shows the visible items of `menu` (the default item bold; separators kept) and returns the
+    // chosen item, or nullptr when the menu was dismissed.
+    virtual vb::MenuItem* popup(vb::MenuItem& menu, vb::MenuItem* defaultItem, QWidget* owner) = 0;
+};
+
+IPopupMenus& popupMenus();
+void setPopupMenus(std::unique_ptr<IPopupMenus> impl);
+std::unique_ptr<IPopupMenus> makeRealPopupMenus();
+
+// PopupMenu as the windows call it: the chosen item's Click runs before it returns.
+void PopupMenu(vb::MenuItem& menu, vb::MenuItem* defaultItem = nullptr, QWidget* owner = nullptr);
+
+// Records each popup's items and picks a scripted item by name ("" or an empty script: none).
+class FakePopupMenus : public IPopupMenus {
+public:
+    struct ItemState {
+        QString name, caption;
+        bool visible, enabled, checked, isDefault;
+        int depth;
+    };
+    struct Popup {
+        QString menuName;
+        std::vector<ItemState> items;
+        const ItemState* item(const QString& name) const;
+    };
+    vb::MenuItem* popup(vb::MenuItem& menu, vb::MenuItem* defaultItem, QWidget* owner) override;
+    std::vector<Popup> popups;
+    std::deque<QString> choices;
+};
+
+} // namespace vedral

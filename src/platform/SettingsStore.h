@@ -1,0 +1,41 @@
+#pragma once
+// The per-user settings store of the application "Vedral": texts by section and key.
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+
+namespace vedral {
+
+class ISettingsStore {
+public:
+    virtual ~ISettingsStore() = default;
+    // The stored text, or the default when the section or key is missing (or the store is unreadable).
+    virtual QString GetSetting(const QString& section, const QString& key, const QString& def = {}) = 0;
+    // Stores the text; throws vb::VbError when the store cannot be written.
+    virtual void SaveSetting(const QString& section, const QString& key, const QString& value) = 0;
+    // Removes the key; throws vb::VbError(5) when it does not exist (or the store cannot be written).
+    virtual void DeleteSetting(const QString& section, const QString& key) = 0;
+    // The keys of a section in stored order.
+    virtual QStringList GetAllKeys(const QString& section) = 0;
+};
+
+ISettingsStore& settingsStore();
+void setSettingsStore(std::unique_ptr<ISettingsStore> impl);
+
+// The INI file at $XDG_CONFIG_HOME/Vedral/Vedral.ini (or the given file); every write is atomic.
+std::unique_ptr<ISettingsStore> makeIniSettingsStore(const QString& file = {});
+QString defaultSettingsFile();
+
+// In memory, for tests; failNextSaves makes that many saves throw.
+class MemorySettingsStore : public ISettingsStore {
+public:
+    QString GetSetting(const QString& section, const QString& key, const QString& def = {}) override;
+    void SaveSetting(const QString& section, const QString& key, const QString& value) override;
+    void DeleteSetting(const QString& section, const QString& key) override;
+    QStringList GetAllKeys(const QString& section) override;
+    std::map<QString, std::map<QString, QString>> data;
+    int failNextSaves = 0;
+};
+
+} // namespace vedral

@@ -1,0 +1,163 @@
+#pragma once
+// A window as the handlers know it: load on first access, show (modeless or modal), hide,
+// query-unload/unload, key preview, resize raised by code and by the user, twips geometry of the
+// outer frame.
+#include "runtime/DataObject.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+
+namespace vb {
+
+constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;
+constexpr int vbModeless = 0, vbModal = 1;
+// UnloadMode values.
+constexpr int vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3;
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(const QString& name);
+    ~Form() override;
+
+    const QString& Name() const { return name_; }
+
+    // Life cycle.
+    void Load();                 // runs Form_Load once
+    bool IsLoaded() const { return loaded_ && !unloaded_; }
+    void Show(int modal = vbModeless);
+    void Hide();
+    bool Unload(int mode = vbFormCode); // false when Form_QueryUnload or Form_Unload cancelled
+
+    // Outer geometry in twips.
+    float Left() const { return left_; }
+    float Top() const { return top_; }
+    float Width() const { return width_; }
+    float Height() const { return height_; }
+    void setLeft(float v);
+    void setTop(float v);
+    void setWidth(float v);
+    void setHeight(float v);
+    void Move(float l, float t, float w, float h);
+    // Client area in twips.
+    float ScaleWidth() const;
+    float ScaleHeight() const;
+
+    int WindowState() const;
+    void setWindowState_(int state);
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& c) { setWindowTitle(c); }
+    bool Visible() const { return isVisible(); }
+    bool Enabled() const { return isEnabled(); }
+    void Refresh() { repaint(); }
+    void SetFocus();
+    void ZOrder() { raise(); }
+
+    bool KeyPreview = false;
+    int HelpContextID = 0;
+    // Escape clicks the cancel button and Enter the default button when the preview keeps the key.
+    QPointer<QAbstractButton> CancelButton;
+    QPointer<QAbstractButton> DefaultButton;
+
+    // Handlers.
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Resize() {}
+    virtual void Form_QueryUnload(int& /*Cancel*/, int /*UnloadMode*/) {}
+    virtual void Form_Unload(int& /*Cancel*/) {}
+    virtual void Form_KeyDown(int& /*KeyCode*/, int /*Shift*/) {}
+    virtual void Form_MouseDown(int, int, float, float) {}
+    virtual void Form_MouseMove(int, int, float, float) {}
+    virtual void Form_MouseUp(int, int, float, float) {}
+    virtual void Form_Click() {}
+    virtual void Form_DblClick() {}
+    virtual void Form_OLEDragDrop(DataObject&, int&, int, int, float, float) {}
+    virtual bool hasDropHandler() const { return false; }
+
+    // Called by the key preview filter; returns true when the key was swallowed.
+    bool previewKey(int& keyCode, int shift);
+
+    // Set by whoever holds the form (FormRef): told when the form is unloaded.
+    std::function<void()> onUnloaded;
+
+    // Every loaded form, in load order.
+    static const std::vector<Form*>& loadedForms();
+
+Q_SIGNALS:
+    void hidden();
+    void unloadedSignal();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void applyGeometry();
+    QMargins frameMargins() const;
+    void raiseResize();
+
+    QString name_;
+    bool loaded_ = false;
+    bool unloaded_ = false;
+    bool inLoad_ = false;
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    QMargins margins_;
+    bool applying_ = false;
+    int lastState_ = vbNormal;
+    bool pressedLeft_ = false;
+    bool inDouble_ = false;
+};
+
+// Holds one window: the first access creates and loads it; after an unload the next access
+// creates a fresh one.
+template <class T>
+class FormRef {
+public:
+    T& operator()()
+    {
+        if (!form_) {
+            form_ = new T();
+            form_->onUnloaded = [this] { form_ = nullptr; };
+            form_->Load();
+        }
+        return *form_;
+    }
+    bool IsLoaded() const { return form_ != nullptr; }
+    T* get() const { return form_; }
+    // Tests: throw the window away without its unload handlers.
+    void destroy()
+    {
+        if (form_) {
+            T* f = form_;
+            form_ = nullptr;
+            f->onUnloaded = nullptr;
+            delete f;
+        }
+    }
+
+private:
+    T* form_ = nullptr;
+};
+
+// Installs the key preview on the application (once).
+void installKeyPreview();
+
+} // namespace vb
