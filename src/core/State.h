@@ -15,6 +15,7 @@ struct ProgramState {
     QString MsgFile;
     QString HelpFile;
     QString WebPage;
+    QString CommandLine; // the file named on the command line, taken whole
     bool ShowTips = true;
     bool AppClosing = false;
     QString MsgText;

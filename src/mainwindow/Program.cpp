@@ -1,4 +1,10 @@
 #include "mainwindow/Program.h"
+#include "core/State.h"
+#include "mainwindow/Icons.h"
+#include "mainwindow/frmMain.h"
+#include "platform/HelpViewer.h"
+#include "runtime/Form.h"
+#include "runtime/Globals.h"
 
 #include <QApplication>
 
@@ -6,7 +12,30 @@ namespace vedral {
 
 int runProgram(QApplication& app)
 {
+    QApplication::setApplicationName(QStringLiteral("Vedral"));
+    QApplication::setOrganizationName(QStringLiteral("Vedral"));
+    QApplication::setWindowIcon(appIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+    // One file path; further arguments are ignored.
+    const QStringList args = app.arguments();
+    G().CommandLine = args.size() > 1 ? args.at(1) : QString();
+    vb::App().HelpHandler = [](const QString& file, int topic) {
+        helpViewer().showHelp(file, HELP_CONTEXT, topic);
+    };
+    frmMain(); // its load brings the system up
+    if (G().AppClosing)
+        return 0;
     return app.exec();
+}
+
+void unloadAllWindows()
+{
+    G().AppClosing = true;
+    // Newest first, so that no window's unload reaches one already gone.
+    std::vector<vb::Form*> forms = vb::Form::loadedForms();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        (*it)->Unload(vb::vbAppWindows);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace vedral

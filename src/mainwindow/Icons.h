@@ -1,0 +1,11 @@
+#pragma once
+// Button pictures from the desktop's icon theme, with the style's own pictures where it has none.
+#include <QIcon>
+#include <QStyle>
+
+namespace vedral {
+
+QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback);
+QIcon appIcon();
+
+} // namespace vedral

@@ -1,0 +1,309 @@
+// The main window's load: brings the whole system up.
+#include "core/Helpers.h"
+#include "core/Localize.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "imagelist/frmList.h"
+#include "mainwindow/TypeFilter.h"
+#include "mainwindow/frmMain.h"
+#include "platform/Drives.h"
+#include "platform/SettingsStore.h"
+#include "runtime/FileSystem.h"
+#include "runtime/Globals.h"
+#include "runtime/Units.h"
+#include "runtime/VbError.h"
+#include "thumbindex/frmIndex.h"
+#include "view/frmFull.h"
+
+namespace vedral {
+
+namespace {
+
+// The product's web host, put in front of the page path.
+const QString kWebHost = QStringLiteral("www.vedral.example");
+
+QString setting(const QString& key, const QString& def)
+{
+    return settingsStore().GetSetting(QStringLiteral("UserDef"), key, def);
+}
+
+// The program folder as the platform reports it: no trailing "/" except at the root.
+QString programFolder() { return vb::App().Path(); }
+
+QString withoutTrailingSlash(QString p)
+{
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+} // namespace
+
+void FrmMain::Form_Load()
+{
+    auto& g = G();
+
+    // 1-2. Centre this window and the index window beside it on the work area.
+    GetWorkArea(g.WorkLeft, g.WorkTop, g.WorkWidth, g.WorkHeight);
+    float left = (g.WorkWidth - 5870 - 6090) / 2 + g.WorkLeft;
+    if (left < g.WorkLeft)
+        left = g.WorkLeft;
+    float top = (g.WorkHeight - 8600) / 2 + g.WorkTop;
+    if (top < g.WorkTop)
+        top = g.WorkTop;
+    setLeft(left);
+    setTop(top);
+    setWidth(5870);
+    setHeight(8600);
+
+    // 3-4.
+    setCaption(QStringLiteral(" Vedral"));
+    ImgWall->Move(ImgWall->Left(), 0, vb::Screen().Width(), vb::Screen().Height());
+
+    // 5. Program folder.
+    g.AppFolder = programFolder();
+    if (!g.AppFolder.endsWith(QLatin1Char('/')))
+        g.AppFolder += QLatin1Char('/');
+    AppDrive = driveOf(g.AppFolder).mountPoint;
+
+    // 6. Language and help.
+    g.LangCode = setting(QStringLiteral("Language"), QString());
+    if (!g.LangCode.isEmpty())
+        g.HelpFile = g.AppFolder + QStringLiteral("KT_") + g.LangCode + QStringLiteral(".hlp");
+    else
+        ChooseLanguage();
+    vb::App().HelpFile = g.HelpFile;
+    HelpContextID = 101;
+
+    // 7. Web page.
+    if (g.LangCode == QLatin1String("EN"))
+        g.WebPage = kWebHost + QStringLiteral("/vedral.htm");
+    else
+        g.WebPage = kWebHost + QStringLiteral("/vedral_") + g.LangCode + QStringLiteral(".htm");
+
+    // 8. Message file.
+    setMsgSection(g.LangCode);
+    g.MsgFile = g.AppFolder + QStringLiteral("KTMSG");
+
+    // 9. View geometry.
+    ImgEgg->setTop(2850);
+    WebBrowser1->hide();
+    WebBrowser1->Move(40, 2890, Width() - 200, Height() - 2850 - 710);
+    ImgEgg->setHeight(WebBrowser1->Height());
+    ImgEgg->setWidth(WebBrowser1->Width());
+    ImgEgg->setLeft((Width() - ImgEgg->Width()) / 2);
+
+    // 10-11.
+    cmdAdd->setEnabled_(false);
+    SetCaptions(*this);
+    vb::Screen().setMousePointer(vb::vbHourglass);
+
+    // 12. Type-filter entries.
+    BuildTypeFilters();
+    for (const QString& t : TypeFilterTexts())
+        CboType->AddItem(t);
+
+    // 13-14. Start folder.
+    const bool commandLineStart = !g.CommandLine.isEmpty();
+    if (!commandLineStart) {
+        g.CurFolder = setting(QStringLiteral("Path"), programFolder());
+        try {
+            settingsStore().DeleteSetting(QStringLiteral("UserDef"), QStringLiteral("Path"));
+        } catch (const vb::VbError&) {
+        }
+        // A folder on an optical or network volume may be gone at the next start.
+        if (Testa_CDRom(g.CurFolder) || isNetworkPath(g.CurFolder))
+            g.CurFolder = programFolder();
+        g.CurFolder = withoutTrailingSlash(g.CurFolder);
+        if (g.CurFolder.isEmpty())
+            g.CurFolder = programFolder();
+        ListFolder = g.CurFolder;
+        vb::DoEvents();
+    } else {
+        g.CurFile = g.CommandLine;
+        FolderOf(g.CurFile, g.CurFolder);
+    }
+
+    // 15. Slideshow off.
+    ChkCicle->setValue(0);
+
+    // 16. Interval: a whole number, at least 1 and at most 60.
+    {
+        bool ok = false;
+        long long secs = vb::leadingNumber(setting(QStringLiteral("xTime"), QStringLiteral("5")), &ok);
+        if (!ok)
+            secs = 5;
+        g.SlideSeconds = static_cast<int>(std::clamp<long long>(secs, 1, 60));
+        txtTime->setText(QString::number(g.SlideSeconds));
+    }
+
+    // 17. Tooltips.
+    g.ShowTips = vb::textToFlag(setting(QStringLiteral("SWTIPS"), QStringLiteral("True")), true);
+    SetToolTips(*this, g.ShowTips);
+
+    // 18. Current directory and history; a folder that cannot be entered gives the program folder.
+    try {
+        if (g.CurFolder != programFolder())
+            vb::ChDir(g.CurFolder);
+        Carica_URL();
+    } catch (const vb::VbError&) {
+        g.CurFolder = withoutTrailingSlash(programFolder());
+        ListFolder = g.CurFolder;
+        CboURL->Clear();
+    }
+
+    // 19. Path box.
+    UrlTypedLen = g.CurFolder.size();
+    UrlBusy = true;
+    CboURL->setText(g.CurFolder);
+    UrlBusy = false;
+
+    // 20-22.
+    cmdAbout->setCaption(GetMsg(311, QStringLiteral("A&bout")));
+    g.SaveFolder = setting(QStringLiteral("savDir"), g.CurFolder);
+    g.AnimOn = vb::textToFlag(setting(QStringLiteral("swAnim"), QStringLiteral("True")), true);
+    if (g.AnimOn)
+        chkAnim->setValue(1);
+
+    // 23. "Full size" selected while its click is still ignored.
+    Option1[1]->setValue(true);
+    OptionClickOn = true;
+
+    // 24-25.
+    MediaPlayer1->Move(ImgEgg->Left(), 2850, ImgEgg->Width(), ImgEgg->Height());
+    g.IndexOpen = true;
+
+    // 26. Both lists on the start folder; their handlers stay quiet while events are off.
+    try {
+        Drive1->setDrive(g.CurFolder);
+    } catch (const vb::VbError&) {
+    }
+    try {
+        Dir1->setPath(g.CurFolder);
+    } catch (const vb::VbError&) {
+    }
+
+    // 27. Show this window, then the index window.
+    SkipResize = true;
+    vb::DoEvents();
+    PlaceStatusBar();
+    Show();
+    SkipResize = false;
+    frmIndex().Show();
+
+    // 28.
+    g.TypeKey = QStringLiteral("ALLSUP");
+    g.TypeIndex = 0;
+
+    if (commandLineStart) {
+        // 29. First list on the folder of the command-line file, which is shown first.
+        g.CurFile = g.CommandLine;
+        WorkPath = FolderOf(g.CurFile);
+        g.CurFile = FileNameOf(g.CurFile);
+        g.PendingFile = g.CurFile;
+        ChkAuto->setValue(1);
+        g.EventsOn = false;
+        CboType->setListIndex(0);
+        g.EventsOn = true;
+        if (WorkPath.isEmpty())
+            WorkPath = g.CurFolder;
+        bool changed = false;
+        if (Dir1->Path() != WorkPath) {
+            try {
+                Dir1->setPath(WorkPath); // raises Dir1_Change
+                changed = true;
+            } catch (const vb::VbError&) {
+                // Nothing usable named: open the folder the list is on, with nothing pending.
+                g.PendingFile.clear();
+            }
+        }
+        if (!changed) {
+            g.CurFolder.clear();
+            Dir1_Change();
+        }
+    } else {
+        // 30. First list on the start folder through the first type-filter entry.
+        g.EventsOn = false;
+        try {
+            Dir1->setPath(g.CurFolder);
+        } catch (const vb::VbError&) {
+        }
+        g.EventsOn = true;
+        CboType->setListIndex(g.TypeIndex);
+        vb::DoEvents();
+        if (g.FileList.size() > 1 || (!g.FileList.isEmpty() && !g.FileList[0].isEmpty())) {
+            cmdAdd->setEnabled_(true);
+        } else {
+            cmdAdd->setEnabled_(false);
+            CboType->setListIndex(0);
+        }
+    }
+
+    // 31.
+    vb::DoEvents();
+    if (!g.IndexHiddenByMinimize && !g.FullScreenOn && frmIndexLoaded())
+        frmIndex().show();
+    vb::Screen().setMousePointer(vb::vbDefault);
+
+    // 32.
+    g.EventsOn = false;
+    if (ChkCicle->Value() == 1)
+        g.CycleOn = true;
+    HScroll1->setValue(g.SlideSeconds);
+    txtTime->setText(QString::number(g.SlideSeconds));
+    g.EventsOn = true;
+
+    // 33. The full-screen window and the image list, loaded hidden.
+    frmFull();
+    frmList();
+    vb::DoEvents();
+
+    // 34. Association flags: only exactly "Y" counts.
+    const std::pair<const char*, bool*> linked[] = {
+        {"JPG", &g.LinkedJPG}, {"BMP", &g.LinkedBMP}, {"GIF", &g.LinkedGIF},   {"WMF", &g.LinkedWMF},
+        {"EMF", &g.LinkedEMF}, {"CUR", &g.LinkedCUR}, {"RLE", &g.LinkedRLE},   {"MPEG", &g.LinkedMPEG},
+        {"AVI", &g.LinkedAVI}, {"IVF", &g.LinkedIVF}, {"QT", &g.LinkedQT},     {"ASF", &g.LinkedASF},
+        {"RAM", &g.LinkedRAM},
+    };
+    for (const auto& [key, flag] : linked)
+        if (settingsStore().GetSetting(QStringLiteral("Linked"), QString::fromLatin1(key), QStringLiteral("N")) ==
+            QLatin1String("Y"))
+            *flag = true;
+
+    // 35-36.
+    cmdLink->setEnabled_(true);
+    SetFocus();
+}
+
+void FrmMain::PlaceStatusBar()
+{
+    float sum = LabNum->Width() + LabFil->Width() + LabSiz->Width() + LabPix->Width() + LabZoom->Width();
+    float l = (FraFondoBot->Width() - sum) / 2 - 60;
+    if (l < 0)
+        l = 0;
+    LabNum->setLeft(l);
+    LabFil->setLeft(LabNum->Left() + LabNum->Width());
+    ImgTyp->setLeft(LabFil->Left() + 50);
+    LabSiz->setLeft(LabFil->Left() + LabFil->Width());
+    LabPix->setLeft(LabSiz->Left() + LabSiz->Width());
+    LabZoom->setLeft(LabPix->Left() + LabPix->Width());
+}
+
+bool FrmMain::Testa_CDRom(const QString& path)
+{
+    return driveOf(path).type == DriveCDRom;
+}
+
+void FrmMain::Carica_URL()
+{
+    // The path history, newest first; the first empty value ends it.
+    CboURL->Clear();
+    for (int i = 0; i <= 40; ++i) {
+        const QString v = settingsStore().GetSetting(QStringLiteral("URL"), QString::number(i), QString());
+        if (v.isEmpty())
+            break;
+        CboURL->AddItem(v);
+    }
+}
+
+} // namespace vedral

@@ -1,0 +1,234 @@
+#include "mainwindow/frmMain.h"
+#include "core/State.h"
+#include "mainwindow/Icons.h"
+
+#include <QApplication>
+
+namespace vedral {
+
+namespace {
+vb::FormRef<FrmMain> g_frmMain;
+}
+
+vb::FormRef<FrmMain>& frmMainRef() { return g_frmMain; }
+FrmMain& frmMain() { return g_frmMain(); }
+bool frmMainLoaded() { return g_frmMain.IsLoaded(); }
+
+FrmMain::FrmMain() : vb::Form(QStringLiteral("frmMain"))
+{
+    setWindowIcon(appIcon());
+    KeyPreview = true;
+    createControls();
+    createMenus();
+}
+
+FrmMain::~FrmMain() = default;
+
+namespace {
+
+template <class T, class... A>
+T* make(QWidget* parent, const char* name, float l, float t, float w, float h, A&&... a)
+{
+    auto* c = new T(std::forward<A>(a)..., parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->Move(l, t, w, h);
+    return c;
+}
+
+vb::CommandButton* picButton(QWidget* parent, const char* name, float l, float t, float w, float h, const QIcon& icon)
+{
+    auto* b = make<vb::CommandButton>(parent, name, l, t, w, h);
+    b->setPicture(icon);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+}
+
+} // namespace
+
+void FrmMain::createControls()
+{
+    // Background frame behind the toolbar, then the toolbar frame with every command.
+    FraFondoTop = make<vb::Frame>(this, "FraFondoTop", 0, 0, 5870, 2850);
+    FraFondoTop->setBorderStyle(0);
+    Frame1 = make<vb::Frame>(this, "Frame1", 0, 0, 5730, 2850);
+    Frame1->setBorderStyle(0);
+    QWidget* f = Frame1;
+
+    CboURL = make<vb::ComboBox>(f, "CboURL", 60, 90, 5160, 315, 0);
+    cmdClear = picButton(f, "cmdClear", 5250, 90, 420, 315, themeIcon("edit-clear", QStyle::SP_LineEditClearButton));
+    Dir1 = make<vb::DirListBox>(f, "Dir1", 60, 450, 2700, 1935);
+    Drive1 = make<vb::DriveListBox>(f, "Drive1", 2820, 450, 2850, 315);
+    CboType = make<vb::ComboBox>(f, "CboType", 2820, 810, 2850, 315, 2);
+    Option1[0] = make<vb::OptionButton>(f, "Option1_0", 2820, 1170, 1425, 270);
+    Option1[0]->setCaption(QStringLiteral("Fit window"));
+    Option1[1] = make<vb::OptionButton>(f, "Option1_1", 4245, 1170, 1425, 270);
+    Option1[1]->setCaption(QStringLiteral("Full size"));
+    chkAnim = make<vb::CheckBox>(f, "chkAnim", 2820, 1470, 1425, 270);
+    chkAnim->setCaption(QStringLiteral("GIF Animate"));
+    ChkAuto = make<vb::CheckBox>(f, "ChkAuto", 4245, 1470, 1425, 270);
+    ChkAuto->setCaption(QStringLiteral("Play Movie"));
+    ChkCicle = make<vb::CheckBox>(f, "ChkCicle", 2820, 1785, 900, 270);
+    ChkCicle->setCaption(QStringLiteral("Cycle"));
+    txtTime = make<vb::TextBox>(f, "txtTime", 3720, 1770, 420, 300);
+    txtTime->setLocked(true);
+    txtTime->setAlignment(2);
+    HScroll1 = make<vb::ScrollBar>(f, "HScroll1", 4155, 1740, 240, 360, Qt::Vertical);
+    HScroll1->setMin(60);
+    HScroll1->setMax(1);
+    HScroll1->setSmallChange(1);
+    HScroll1->setLargeChange(5);
+    cmdExpand = picButton(f, "cmdExpand", 4440, 1770, 600, 300, themeIcon("zoom-in", QStyle::SP_ArrowUp));
+    cmdReduce = picButton(f, "cmdReduce", 5070, 1770, 600, 300, themeIcon("zoom-out", QStyle::SP_ArrowDown));
+
+    cmdUp = picButton(f, "cmdUp", 2820, 2115, 420, 300, themeIcon("go-up", QStyle::SP_FileDialogToParent));
+    cmdRefr = picButton(f, "cmdRefr", 3255, 2115, 420, 300, themeIcon("view-refresh", QStyle::SP_BrowserReload));
+    cmdIndex = picButton(f, "cmdIndex", 3690, 2115, 420, 300,
+                         themeIcon("view-list-icons", QStyle::SP_FileDialogContentsView));
+    cmdRitaglia = picButton(f, "cmdRitaglia", 4125, 2115, 420, 300,
+                            themeIcon("transform-crop", QStyle::SP_TitleBarNormalButton));
+    cmdLink = picButton(f, "cmdLink", 4560, 2115, 420, 300,
+                        themeIcon("preferences-desktop", QStyle::SP_FileDialogDetailedView));
+    cmdLink->setEnabled_(false);
+    cmdHelp = picButton(f, "cmdHelp", 4995, 2115, 675, 300,
+                        themeIcon("help-contents", QStyle::SP_DialogHelpButton));
+
+    cmdBack = picButton(f, "cmdBack", 60, 2460, 600, 330, themeIcon("go-previous", QStyle::SP_ArrowBack));
+    cmdNext = picButton(f, "cmdNext", 675, 2460, 600, 330, themeIcon("go-next", QStyle::SP_ArrowForward));
+    cmdSave = picButton(f, "cmdSave", 1350, 2460, 420, 330, themeIcon("document-save-as", QStyle::SP_DialogSaveButton));
+    cmdClip = picButton(f, "cmdClip", 1785, 2460, 420, 330, themeIcon("edit-copy", QStyle::SP_FileLinkIcon));
+    cmdPrint = picButton(f, "cmdPrint", 2220, 2460, 420, 330, themeIcon("document-print", QStyle::SP_DriveFDIcon));
+    cmdGrab = picButton(f, "cmdGrab", 2655, 2460, 420, 330, themeIcon("camera-photo", QStyle::SP_DesktopIcon));
+    cmdAdd = picButton(f, "cmdAdd", 3090, 2460, 420, 330, themeIcon("list-add", QStyle::SP_FileDialogNewFolder));
+    cmdList = picButton(f, "cmdList", 3525, 2460, 420, 330,
+                        themeIcon("view-list-details", QStyle::SP_FileDialogListView));
+    cmdAbout = make<vb::CommandButton>(f, "cmdAbout", 4560, 2460, 1110, 330);
+    cmdAbout->setCaption(QStringLiteral("About"));
+
+    // Focus sink: visible to Qt, out of sight above the client area.
+    cmdTrucco = make<vb::CommandButton>(this, "cmdTrucco", 120, -240, 75, 195);
+
+    // View area.
+    ImgEgg = make<vb::ImageBox>(this, "ImgEgg", 100, 2850, 5670, 5040);
+    WebBrowser1 = make<vb::Control<QWidget>>(this, "WebBrowser1", 40, 2890, 5670, 5040);
+    WebBrowser1->hide();
+    MediaPlayer1 = make<vb::Control<QWidget>>(this, "MediaPlayer1", 100, 2850, 5670, 5040);
+    MediaPlayer1->hide();
+
+    // Crop rectangle: four dotted lines on an overlay, the size label above them.
+    CropLines = new vb::LineOverlay(this);
+    CropLines->setObjectName(QStringLiteral("CropLines"));
+    for (vb::Line* l : {&LinOrizTop, &LinOrizBot, &LinVertLef, &LinVertRig}) {
+        l->BorderStyle = 3;
+        l->Visible = false;
+        CropLines->add(l);
+    }
+    LinOrizTop.BorderColor = palette().color(QPalette::Shadow);
+    LabMis = make<vb::Label>(this, "LabMis", 0, 0, 600, 240);
+    LabMis->setAutoSize(true);
+    LabMis->setBorderStyle(1);
+    LabMis->hide();
+
+    // Status bar.
+    FraFondoBot = make<vb::Frame>(this, "FraFondoBot", 0, 7910, 5870, 290);
+    FraFondoBot->setBorderStyle(0);
+    QWidget* s = FraFondoBot;
+    LabNum = make<vb::Label>(s, "LabNum", 0, 10, 600, 255);
+    LabFil = make<vb::Label>(s, "LabFil", 600, 10, 2100, 255);
+    LabSiz = make<vb::Label>(s, "LabSiz", 2700, 10, 600, 255);
+    LabPix = make<vb::Label>(s, "LabPix", 3300, 10, 900, 255);
+    LabZoom = make<vb::Label>(s, "LabZoom", 4200, 10, 600, 255);
+    for (vb::Label* l : {LabNum, LabSiz, LabPix, LabZoom}) {
+        l->setAutoSize(true);
+        l->setBorderStyle(1);
+    }
+    LabFil->setBorderStyle(1);
+    ImgTyp = make<vb::ImageBox>(s, "ImgTyp", 650, 25, 240, 240);
+    ImgTyp->setStretch(true);
+    for (QWidget* w : {static_cast<QWidget*>(LabNum), static_cast<QWidget*>(LabFil), static_cast<QWidget*>(LabSiz),
+                       static_cast<QWidget*>(LabPix), static_cast<QWidget*>(LabZoom), static_cast<QWidget*>(ImgTyp)})
+        w->hide();
+
+    // Hidden scratch pictures.
+    ImgWall = make<vb::ImageBox>(this, "ImgWall", 0, 0, 600, 600);
+    ImgWall->hide();
+    Picture1 = make<vb::PictureBox>(this, "Picture1", 0, 0, 600, 600);
+    Picture1->setAutoSize(true);
+    Picture1->hide();
+
+    TimerImage = new vb::Timer(this);
+    TimerImage->setObjectName(QStringLiteral("TimerImage"));
+
+    CropLines->raise();
+    LabMis->raise();
+
+    ChkCicle->setValue(1); // checked in the window's design
+
+    // Events.
+    ChkCicle->Click = [this] { Chkcicle_Click(); };
+    chkAnim->Click = [this] { chkAnim_Click(); };
+    ChkAuto->Click = [this] { ChkAuto_Click(); };
+    Option1[0]->Click = [this] { Option1_Click(0); };
+    Option1[1]->Click = [this] { Option1_Click(1); };
+    Drive1->Change = [this] { Drive1_Change(); };
+    Dir1->Change = [this] { Dir1_Change(); };
+    HScroll1->Change = [this] { HScroll1_Change(); };
+    CboType->Click = [this] { CboType_Click(); };
+    cmdHelp->Click = [this] { cmdHelp_Click(); };
+}
+
+void FrmMain::createMenus()
+{
+    auto& p = SFPOPUP;
+    for (auto [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"mnuFullScreen", "Full Screen"},
+             {"mnuPlay", "Play/Pause"},
+             {"mnuStop", "Stop"},
+             {"mnusep0", "-"},
+             {"mnuFull", "Full Size"},
+             {"mnufit", "Fit window"},
+             {"mnuZoom", "Zoom"},
+             {"mnuAnim", "GIF Animate"},
+             {"mnusep1", "-"},
+             {"mnuClipboard", "Copy  (Ctrl+C)"},
+             {"mnuSave", "&Save as"},
+             {"mnuPrint", "Print"},
+             {"mnuGrab", "Grab Image"},
+             {"mnuWall", "&Wallpaper"},
+             {"mnuRemoveWall", "Restore"},
+             {"mnusep2", "-"},
+             {"mnuAdd", "&Add to list"},
+             {"mnuRemove", "&Remove from list"},
+             {"mnuGlobal", "Global Operations"},
+             {"mnusep3", "-"},
+             {"SFRename", "Rename"},
+             {"mnuMove", "&Move"},
+             {"SFDelete", "&Delete"},
+             {"SFInfo", "File info"},
+             {"mnusep4", "-"},
+             {"mnuShellOpen", "Shell Open"},
+             {"mnuShellEdit", "Shell Edit"},
+         })
+        p.add(QString::fromLatin1(name), QString::fromLatin1(caption));
+    if (vb::MenuItem* zoom = p.find(QStringLiteral("mnuZoom")))
+        for (int pc : {10, 25, 50, 75, 100, 125, 150, 175, 200, 300, 400, 800})
+            zoom->add(QStringLiteral("mnu%1").arg(pc), QStringLiteral("%1 %").arg(pc));
+    if (vb::MenuItem* anim = p.find(QStringLiteral("mnuAnim")))
+        anim->Checked = true;
+
+    DIRPOPUP.add(QStringLiteral("mnuDirOpen"), QStringLiteral("Show"));
+    DIRPOPUP.add(QStringLiteral("mnuDirExpl"), QStringLiteral("Explore"));
+
+    SFCrop.add(QStringLiteral("mnuCropSave"), QStringLiteral("Save Area as"));
+    SFCrop.add(QStringLiteral("mnuCropClip"), QStringLiteral("Copy selected Area to clipboard"));
+    SFCrop.add(QStringLiteral("mnuCropPrint"), QStringLiteral("Print  Area"));
+}
+
+vb::MenuItem* FrmMain::menu(const QString& name)
+{
+    for (vb::MenuItem* m : {&SFPOPUP, &DIRPOPUP, &SFCrop})
+        if (vb::MenuItem* f = m->find(name))
+            return f;
+    return nullptr;
+}
+
+} // namespace vedral

@@ -1,0 +1,81 @@
+# Shared helpers of the end-to-end checks: a private X server with a window manager, and the program
+# started with a fresh HOME. Source it; call e2e_start_x, then e2e_run_vedral ARGS...
+set -u
+
+e2e_fail() {
+    echo "E2E FAIL: $*" >&2
+    [ -n "${E2E_SHOT_DIR:-}" ] && import -display "$DISPLAY" -window root "$E2E_SHOT_DIR/failure.png" 2>/dev/null
+    exit 1
+}
+
+e2e_cleanup() {
+    [ -n "${E2E_APP_PID:-}" ] && kill "$E2E_APP_PID" 2>/dev/null
+    [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null
+    [ -n "${E2E_X_PID:-}" ] && kill "$E2E_X_PID" 2>/dev/null
+    [ -n "${E2E_TMP:-}" ] && [ -z "${E2E_KEEP:-}" ] && rm -rf "$E2E_TMP"
+}
+
+e2e_start_x() {
+    E2E_TMP=$(mktemp -d)
+    trap e2e_cleanup EXIT
+    local n
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+        E2E_X_PID=$!
+        export DISPLAY=":$n"
+        local i
+        for i in $(seq 1 50); do
+            xdpyinfo >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        if xdpyinfo >/dev/null 2>&1; then
+            break
+        fi
+        kill "$E2E_X_PID" 2>/dev/null
+        E2E_X_PID=""
+    done
+    [ -n "${E2E_X_PID:-}" ] || e2e_fail "no X server"
+    openbox >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    sleep 0.5
+    export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data" \
+        XDG_CACHE_HOME="$E2E_TMP/cache" XDG_RUNTIME_DIR="$E2E_TMP/run"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    unset QT_QPA_PLATFORM
+}
+
+# Starts the program in the background: e2e_run_vedral BIN_DIR [ARGS...]
+e2e_run_vedral() {
+    local bin="$1"
+    shift
+    "$bin/vedral" "$@" >"$E2E_TMP/vedral.log" 2>&1 &
+    E2E_APP_PID=$!
+}
+
+# Waits until COUNT visible windows have exactly the name NAME; prints their ids.
+e2e_wait_windows() {
+    local name="$1" count="$2" tries="${3:-100}" ids
+    for _ in $(seq 1 "$tries"); do
+        ids=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null)
+        if [ "$(printf '%s\n' "$ids" | grep -c .)" -ge "$count" ]; then
+            printf '%s\n' "$ids"
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+e2e_wait_exit() {
+    local tries="${1:-100}"
+    for _ in $(seq 1 "$tries"); do
+        kill -0 "$E2E_APP_PID" 2>/dev/null || { wait "$E2E_APP_PID"; E2E_APP_RC=$?; E2E_APP_PID=""; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
+# Window x position (root coordinates).
+e2e_window_x() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*\),.*/\1/p'; }

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# First start with a fresh HOME: the language window, then the main and index windows; closing the
+# main window ends the program and the chosen language is in the settings file.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+. "$here/lib.sh"
+bin="$1"
+E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
+
+e2e_start_x
+e2e_run_vedral "$bin"
+
+# The language window comes first, alone.
+lang=$(e2e_wait_windows " Vedral" 1) || e2e_fail "no language window"
+lang=$(printf '%s\n' "$lang" | head -n1)
+sleep 0.5
+# Press "English" as a user would: a click in the middle of the button.
+xdotool mousemove --window "$lang" 97 59 click 1
+wins=$(e2e_wait_windows " Vedral" 2) || e2e_fail "main and index windows did not appear"
+sleep 1
+[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/start.png"
+
+# The main window is the left one of the pair.
+main=""
+mainx=999999
+for w in $wins; do
+    x=$(e2e_window_x "$w")
+    if [ "$x" -lt "$mainx" ]; then mainx=$x; main=$w; fi
+done
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key --clearmodifiers alt+F4
+e2e_wait_exit 100 || e2e_fail "the program did not end after closing the main window"
+[ "${E2E_APP_RC:-1}" -eq 0 ] || e2e_fail "exit code $E2E_APP_RC"
+
+ini="$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+[ -f "$ini" ] || e2e_fail "no settings file"
+grep -q '^Language=EN' "$ini" || e2e_fail "Language not saved: $(cat "$ini")"
+echo "E2E OK: start_close"
