@@ -1,0 +1,439 @@
+#include "runtime/FileSystem.h"
+#include "runtime/VbError.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vb {
+
+namespace {
+
+QByteArray enc(const QString& path) { return QFile::encodeName(path); }
+
+bool statPath(const QString& path, struct stat& st) { return ::stat(enc(path).constData(), &st) == 0; }
+bool lstatPath(const QString& path, struct stat& st) { return ::lstat(enc(path).constData(), &st) == 0; }
+
+// ENOENT means 76 when the folder itself is missing, else 53.
+[[noreturn]] void raiseMissingOr(int err, const QString& path)
+{
+    if (err == ENOENT)
+        throw VbError(isFolder(parentFolder(path)) ? ErrFileNotFound : ErrPathNotFound);
+    raiseErrno(err);
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    int close()
+    {
+        int r = 0;
+        if (fd_ >= 0)
+            r = ::close(fd_);
+        fd_ = -1;
+        return r;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(std::min<qint64>(size, 1 << 20)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Natural order ignoring case. The C locale's collator compares code points only, so it borrows English rules.
+QCollator nameCollator()
+{
+    QLocale loc;
+    if (loc.language() == QLocale::C)
+        loc = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator c(loc);
+    c.setNumericMode(true);
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    return c;
+}
+
+bool hasWildcards(const QString& s) { return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?')); }
+
+bool qualifies(const QString& name, const struct stat& st, int attributes)
+{
+    if (name.startsWith(QLatin1Char('.')) && !(attributes & vbHidden))
+        return false;
+    if (S_ISDIR(st.st_mode))
+        return (attributes & vbDirectory) != 0;
+    return S_ISREG(st.st_mode);
+}
+
+// Copies a regular file to a new target (never replacing), keeping its mode and dates; removes a partial copy.
+void copyFileNew(const QString& from, const QString& to, const struct stat& srcSt)
+{
+    Fd in(::open(enc(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (!in.ok())
+        raiseErrno(errno);
+    Fd out(::open(enc(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, srcSt.st_mode & 07777));
+    if (!out.ok())
+        raiseErrno(errno, errno == ENOENT);
+    auto fail = [&](int err) {
+        out.close();
+        ::unlink(enc(to).constData());
+        raiseErrno(err);
+    };
+    std::vector<char> buf(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buf.data(), buf.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        if (n == 0)
+            break;
+        if (!writeAll(out.get(), buf.data(), n))
+            fail(errno);
+    }
+    if (::fsync(out.get()) != 0 && errno != EINVAL && errno != EROFS)
+        fail(errno);
+    struct stat outSt;
+    if (::fstat(out.get(), &outSt) != 0)
+        fail(errno);
+    if (outSt.st_size != srcSt.st_size)
+        fail(EIO);
+    const struct timespec times[2] = {srcSt.st_atim, srcSt.st_mtim};
+    ::futimens(out.get(), times);
+    ::fchmod(out.get(), srcSt.st_mode & 07777);
+    if (out.close() != 0)
+        fail(errno);
+}
+
+} // namespace
+
+bool wildcardMatch(const QString& pattern, const QString& name)
+{
+    const qsizetype m = pattern.size(), n = name.size();
+    // ok[i][j]: name from i matches pattern from j; filled from the ends backwards.
+    std::vector<char> ok(static_cast<size_t>((n + 1) * (m + 1)), 0);
+    auto at = [&](qsizetype i, qsizetype j) -> char& { return ok[static_cast<size_t>(i * (m + 1) + j)]; };
+    // At the end of the name, a "." followed only by "*" (or nothing) still matches.
+    auto restIsStars = [&](qsizetype j) {
+        for (qsizetype k = j; k < m; ++k)
+            if (pattern[k] != QLatin1Char('*'))
+                return false;
+        return true;
+    };
+    for (qsizetype i = n; i >= 0; --i) {
+        for (qsizetype j = m; j >= 0; --j) {
+            char r;
+            if (j == m) {
+                r = i == n;
+            } else {
+                const QChar p = pattern[j];
+                if (p == QLatin1Char('*'))
+                    // A star just before a final "." stops at dots: "*." matches the names without one.
+                    r = at(i, j + 1) || (i < n && !(j == m - 2 && pattern[m - 1] == QLatin1Char('.') &&
+                                                    name[i] == QLatin1Char('.')) &&
+                                         at(i + 1, j));
+                else if (i == n)
+                    r = p == QLatin1Char('.') && restIsStars(j + 1);
+                else if (p == QLatin1Char('?'))
+                    r = at(i + 1, j + 1);
+                else
+                    r = p.toCaseFolded() == name[i].toCaseFolded() && at(i + 1, j + 1);
+            }
+            at(i, j) = r;
+        }
+    }
+    return at(0, 0);
+}
+
+QStringList Dir(const QString& pathPattern, int attributes)
+{
+    if (pathPattern.isEmpty() || attributes == vbVolume)
+        return {};
+    const qsizetype slash = pathPattern.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : pathPattern.left(slash);
+    QString wildcard = pathPattern.mid(slash + 1);
+
+    if (!wildcard.isEmpty() && !hasWildcards(wildcard)) {
+        struct stat st;
+        if (!statPath(pathPattern, st) || !qualifies(wildcard, st, attributes))
+            return {};
+        return {wildcard};
+    }
+    if (wildcard.isEmpty())
+        wildcard = QStringLiteral("*");
+
+    DIR* d = ::opendir(enc(folder).constData());
+    if (!d)
+        return {};
+    QStringList names;
+    while (dirent* e = ::readdir(d)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        if (!wildcardMatch(wildcard, name))
+            continue;
+        struct stat st;
+        if (e->d_type == DT_REG) {
+            st.st_mode = S_IFREG;
+        } else if (e->d_type == DT_DIR) {
+            st.st_mode = S_IFDIR;
+        } else if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0) {
+            continue; // a dangling link or an entry that vanished
+        }
+        if (qualifies(name, st, attributes))
+            names.append(name);
+    }
+    ::closedir(d);
+
+    const QCollator collator = nameCollator();
+    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+        const int c = collator.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+qint64 FileLen(const QString& path)
+{
+    struct stat st;
+    if (!statPath(path, st)) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw VbError(ErrFileNotFound);
+        raiseErrno(errno);
+    }
+    if (S_ISDIR(st.st_mode))
+        throw VbError(ErrFileNotFound);
+    return st.st_size;
+}
+
+QDateTime FileDateTime(const QString& path)
+{
+    struct stat st;
+    if (!statPath(path, st)) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw VbError(ErrFileNotFound);
+        raiseErrno(errno);
+    }
+    return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::LocalTime);
+}
+
+QString FileDateText(const QDateTime& dt)
+{
+    const QLocale loc;
+    QString text = loc.toString(dt.date(), QLocale::ShortFormat);
+    if (dt.time() == QTime(0, 0))
+        return text;
+    // The long time format has the seconds; its time-zone part ("t") is left out.
+    const QString format = loc.timeFormat(QLocale::LongFormat);
+    QString timeFormat;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        timeFormat += c;
+    }
+    timeFormat.replace(QLatin1String("()"), QString());
+    timeFormat = timeFormat.simplified();
+    return text + QLatin1Char(' ') + loc.toString(dt.time(), timeFormat);
+}
+
+void Kill(const QString& path)
+{
+    struct stat st;
+    if (!lstatPath(path, st))
+        raiseMissingOr(errno, path);
+    if (S_ISDIR(st.st_mode))
+        throw VbError(ErrFileNotFound);
+    if (::unlink(enc(path).constData()) != 0)
+        raiseMissingOr(errno, path);
+}
+
+void Name(const QString& oldPath, const QString& newPath)
+{
+    struct stat src, dst;
+    if (!lstatPath(oldPath, src)) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw VbError(ErrFileNotFound);
+        raiseErrno(errno);
+    }
+    if (lstatPath(newPath, dst))
+        throw VbError(ErrFileExists);
+    if (!isFolder(parentFolder(newPath)))
+        throw VbError(ErrPathNotFound);
+
+    const QByteArray from = enc(oldPath), to = enc(newPath);
+    // The kernel refuses to replace an existing target, so a file that appears meanwhile is kept too.
+    int r = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        // File systems without no-replace renames: a hard link also refuses an existing target.
+        if (!S_ISDIR(src.st_mode) && ::link(from.constData(), to.constData()) == 0) {
+            if (::unlink(from.constData()) != 0) {
+                const int err = errno;
+                ::unlink(to.constData());
+                raiseErrno(err);
+            }
+            return;
+        }
+        if (errno == EEXIST)
+            throw VbError(ErrFileExists);
+        if (lstatPath(newPath, dst))
+            throw VbError(ErrFileExists);
+        r = ::rename(from.constData(), to.constData());
+    }
+    if (r == 0)
+        return;
+    const int err = errno;
+    if (err == EXDEV) {
+        if (!S_ISREG(src.st_mode))
+            throw VbError(ErrRenameDifferentDrive);
+        copyFileNew(oldPath, newPath, src);
+        if (::unlink(from.constData()) != 0) {
+            const int e2 = errno;
+            ::unlink(to.constData());
+            raiseErrno(e2);
+        }
+        return;
+    }
+    if (err == EEXIST || err == ENOTEMPTY)
+        throw VbError(ErrFileExists);
+    raiseErrno(err, err == ENOENT);
+}
+
+void ChDir(const QString& path)
+{
+    if (path.isEmpty())
+        throw VbError(ErrPathNotFound);
+    if (::chdir(enc(path).constData()) != 0)
+        raiseErrno(errno, true);
+}
+
+QString CurDir() { return QDir::currentPath(); }
+
+bool isFolder(const QString& path)
+{
+    struct stat st;
+    return !path.isEmpty() && statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool fileExists(const QString& path)
+{
+    struct stat st;
+    return !path.isEmpty() && statPath(path, st) && !S_ISDIR(st.st_mode);
+}
+
+QString joinPath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    qsizetype end = folder.size();
+    while (end > 0 && folder[end - 1] == QLatin1Char('/'))
+        --end;
+    qsizetype start = 0;
+    while (start < name.size() && name[start] == QLatin1Char('/'))
+        ++start;
+    return folder.left(end) + QLatin1Char('/') + name.mid(start);
+}
+
+QString parentFolder(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 1 && path[end - 1] == QLatin1Char('/'))
+        --end;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), end - 1);
+    if (slash < 0)
+        return QStringLiteral(".");
+    qsizetype cut = slash;
+    while (cut > 0 && path[cut - 1] == QLatin1Char('/'))
+        --cut;
+    return cut == 0 ? QStringLiteral("/") : path.left(cut);
+}
+
+QByteArray readFileBytes(const QString& path, qint64 maxBytes)
+{
+    Fd fd(::open(enc(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.ok())
+        raiseMissingOr(errno, path);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0)
+        raiseErrno(errno);
+    if (S_ISDIR(st.st_mode))
+        throw VbError(ErrPathFileAccess);
+    if (st.st_size > maxBytes)
+        throw VbError(ErrOutOfMemory);
+    QByteArray data;
+    if (S_ISREG(st.st_mode))
+        data.reserve(st.st_size);
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf.data(), buf.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseErrno(errno);
+        }
+        if (n == 0)
+            break;
+        if (data.size() + n > maxBytes) // a special file without a size, or one that grew meanwhile
+            throw VbError(ErrOutOfMemory);
+        data.append(buf.data(), n);
+    }
+    return data;
+}
+
+void writeFileBytes(const QString& path, const QByteArray& data)
+{
+    if (path.isEmpty())
+        throw VbError(ErrBadFileName);
+    struct stat st;
+    const bool existed = statPath(path, st);
+    if (existed && S_ISDIR(st.st_mode))
+        throw VbError(ErrPathFileAccess);
+    if (!existed && !isFolder(parentFolder(path)))
+        throw VbError(ErrPathNotFound);
+    Fd fd(::open(enc(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd.ok())
+        raiseErrno(errno, errno == ENOENT);
+    struct stat opened;
+    const bool regular = ::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode);
+    auto fail = [&](int err) {
+        fd.close();
+        if (regular) // never remove a device or anything else that is not a plain file
+            ::unlink(enc(path).constData());
+        raiseErrno(err);
+    };
+    if (!writeAll(fd.get(), data.constData(), data.size()))
+        fail(errno);
+    if (fd.close() != 0)
+        fail(errno);
+}
+
+} // namespace vb

@@ -1,0 +1,464 @@
+#include "runtime/Picture.h"
+#include "runtime/FileSystem.h"
+#include "runtime/Units.h"
+#include "runtime/VbError.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace vb {
+
+namespace {
+
+// 1 HIMETRIC = 0.01 mm; 1440 twips to the inch.
+double himetricToTwips(double h) { return h * 1440.0 / 2540.0; }
+double twipsToHimetric(double t) { return t * 2540.0 / 1440.0; }
+
+// Qt's default limit (128 MB) refuses ordinary panoramas; this one still stops absurd headers.
+constexpr int AllocationLimitMb = 1024;
+
+class SvgSource : public VectorSource {
+public:
+    explicit SvgSource(const QByteArray& svg) : renderer_(svg) {}
+    bool valid() const { return renderer_.isValid(); }
+    void render(QPainter& painter, const QRectF& target) const override
+    {
+        // QSvgRenderer::render is not const, but drawing does not change what it holds.
+        const_cast<QSvgRenderer&>(renderer_).render(&painter, target);
+    }
+
+private:
+    QSvgRenderer renderer_;
+};
+
+std::vector<PictureDecoder>& decoders()
+{
+    static std::vector<PictureDecoder> list;
+    return list;
+}
+
+quint32 le32(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+quint16 le16(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+    return quint16(p[0] | p[1] << 8);
+}
+
+// Qt decodes a cut-off JPEG into a full-size picture with a grey remainder; the picture is complete only when
+// the marker structure reaches the end-of-image marker.
+bool jpegComplete(const QByteArray& data)
+{
+    const auto* b = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype n = data.size();
+    if (n < 4 || b[0] != 0xFF || b[1] != 0xD8)
+        return false;
+    qsizetype pos = 2;
+    while (pos < n) {
+        if (b[pos] != 0xFF) { // stray bytes between segments: skip to the next marker
+            const void* ff = std::memchr(b + pos, 0xFF, static_cast<size_t>(n - pos));
+            if (!ff)
+                return false;
+            pos = static_cast<const uchar*>(ff) - b;
+        }
+        while (pos < n && b[pos] == 0xFF)
+            ++pos;
+        if (pos >= n)
+            return false;
+        const uchar m = b[pos];
+        if (m == 0xD9)
+            return true;
+        if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7) || m == 0x00) {
+            ++pos;
+            continue;
+        }
+        if (pos + 2 >= n)
+            return false;
+        const qsizetype len = qsizetype(b[pos + 1]) << 8 | b[pos + 2];
+        if (len < 2 || pos + 1 + len > n)
+            return false;
+        pos += 1 + len;
+        if (m != 0xDA)
+            continue;
+        // Entropy-coded data runs to the next marker that is neither a stuffed 0xFF00 nor a restart marker.
+        for (;;) {
+            const void* ff = std::memchr(b + pos, 0xFF, static_cast<size_t>(n - pos));
+            if (!ff)
+                return false;
+            pos = static_cast<const uchar*>(ff) - b;
+            if (pos + 1 >= n)
+                return false;
+            const uchar next = b[pos + 1];
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
+                pos += next == 0xFF ? 1 : 2;
+                continue;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+// Walks an RLE4/RLE8 stream: complete when it ends the bitmap or fills every row.
+bool rleComplete(const QByteArray& data, qsizetype pos, qint64 height, bool rle4)
+{
+    const qsizetype n = data.size();
+    qint64 y = 0;
+    while (pos + 1 < n) {
+        const uchar count = uchar(data[pos]), value = uchar(data[pos + 1]);
+        pos += 2;
+        if (count > 0)
+            continue;
+        if (value == 0) { // end of line
+            if (++y >= height)
+                return true;
+        } else if (value == 1) { // end of bitmap
+            return true;
+        } else if (value == 2) { // delta
+            if (pos + 1 >= n)
+                return false;
+            y += uchar(data[pos + 1]);
+            pos += 2;
+            if (y >= height)
+                return true;
+        } else { // absolute run, padded to a whole word
+            qsizetype bytes = rle4 ? (value + 1) / 2 : value;
+            bytes += bytes & 1;
+            if (pos + bytes > n)
+                return false;
+            pos += bytes;
+        }
+    }
+    return false;
+}
+
+// Qt also fills a cut-off BMP: compare the pixel data the header announces with what the file holds.
+bool bmpComplete(const QByteArray& b)
+{
+    const qsizetype n = b.size();
+    if (n < 26 || b[0] != 'B' || b[1] != 'M')
+        return false;
+    const qint64 offBits = le32(b, 10);
+    const quint32 headerSize = le32(b, 14);
+    qint64 width, height, bpp, compression = 0;
+    if (headerSize == 12) { // OS/2 1.x
+        width = le16(b, 18);
+        height = le16(b, 20);
+        bpp = le16(b, 24);
+    } else {
+        if (n < 38)
+            return false;
+        width = qint32(le32(b, 18));
+        height = qint32(le32(b, 22));
+        bpp = le16(b, 28);
+        compression = le32(b, 30);
+    }
+    height = height < 0 ? -height : height;
+    if (offBits > n || width <= 0 || height <= 0)
+        return false;
+    if (compression == 1 || compression == 2)
+        return rleComplete(b, offBits, height, compression == 2);
+    if (compression != 0 && compression != 3 && compression != 6)
+        return true; // leave other encodings to the decoder
+    const qint64 stride = (width * bpp + 31) / 32 * 4;
+    return n >= offBits + stride * height;
+}
+
+QSize fitWithin(QSize size, QSize box)
+{
+    if (size.width() <= box.width() && size.height() <= box.height())
+        return size;
+    return size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// An icon file holds several images: the 32 x 32 one is the system's size (the deepest when several),
+// else the first.
+QImage readIcon(QImageReader& reader)
+{
+    const int count = std::min(reader.imageCount(), 64);
+    QImage first, best;
+    int bestDepth = -1;
+    for (int i = 0; i < std::max(count, 1); ++i) {
+        if (i > 0 && !reader.jumpToImage(i))
+            break;
+        QImage img = reader.read();
+        if (img.isNull())
+            continue;
+        if (first.isNull())
+            first = img;
+        if (img.size() == QSize(32, 32)) {
+            const int depth = img.text(QStringLiteral("_q_icoOrigDepth")).toInt();
+            if (depth > bestDepth) {
+                bestDepth = depth;
+                best = img;
+            }
+        }
+    }
+    return best.isNull() ? first : best;
+}
+
+struct Decoded {
+    Picture picture;
+    QSize natural;
+};
+
+Decoded decode(const QByteArray& data, const QString& path, QSize maxSize)
+{
+    if (data.isEmpty())
+        throw VbError(ErrInvalidPicture);
+    for (const PictureDecoder& d : decoders()) {
+        if (std::optional<Picture> p = d(data, path)) {
+            const QSize natural = p->sizePx();
+            return {*p, natural};
+        }
+    }
+
+    static std::once_flag limitOnce;
+    std::call_once(limitOnce, [] { QImageReader::setAllocationLimit(AllocationLimitMb); });
+
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    const QByteArray format = reader.format();
+    if (format.isEmpty())
+        throw VbError(ErrInvalidPicture);
+
+    if (format == "ico" || format == "cur") {
+        QImage img = readIcon(reader);
+        if (img.isNull())
+            throw VbError(ErrInvalidPicture);
+        const QSize natural = img.size();
+        if (maxSize.isValid() && fitWithin(natural, maxSize) != natural)
+            img = img.scaled(fitWithin(natural, maxSize), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return {Picture::fromImage(img, PictureKind::Icon), natural};
+    }
+
+    if ((format == "jpeg" || format == "jpg") && !jpegComplete(data))
+        throw VbError(ErrInvalidPicture);
+    if (format == "bmp" && !bmpComplete(data))
+        throw VbError(ErrInvalidPicture);
+
+    // The stored size, before the EXIF turn; a top-down BMP reports a negative height.
+    QSize stored = reader.size();
+    stored = QSize(std::abs(stored.width()), std::abs(stored.height()));
+    if (stored.isValid() && qint64(stored.width()) * stored.height() * 4 > qint64(AllocationLimitMb) << 20)
+        throw VbError(ErrOutOfMemory);
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    QSize natural = turned ? stored.transposed() : stored;
+    if (maxSize.isValid() && natural.isValid() && !natural.isEmpty()) {
+        const QSize target = fitWithin(natural, maxSize);
+        if (target != natural)
+            reader.setScaledSize(turned ? target.transposed() : target);
+    }
+
+    QImage img = reader.read();
+    if (img.isNull())
+        throw VbError(ErrInvalidPicture);
+    if (!natural.isValid() || natural.isEmpty())
+        natural = img.size();
+    if (maxSize.isValid() && fitWithin(img.size(), maxSize) != img.size())
+        img = img.scaled(fitWithin(img.size(), maxSize), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {Picture::fromImage(img, PictureKind::Raster), natural};
+}
+
+QImage opaqueCopy(const QImage& img, const QColor& background)
+{
+    if (!img.hasAlphaChannel())
+        return img.convertToFormat(QImage::Format_RGB32);
+    QImage out(img.size(), QImage::Format_RGB32);
+    out.fill(background.rgb());
+    QPainter p(&out);
+    p.drawImage(0, 0, img);
+    return out;
+}
+
+} // namespace
+
+Picture Picture::fromImage(const QImage& image, PictureKind kind)
+{
+    Picture p;
+    if (image.isNull() || kind == PictureKind::None || kind == PictureKind::Metafile)
+        return p;
+    auto d = std::make_shared<Data>();
+    d->kind = kind;
+    d->image = image;
+    p.d_ = std::move(d);
+    return p;
+}
+
+Picture Picture::fromVector(std::shared_ptr<const VectorSource> source, QSizeF frameHimetric)
+{
+    Picture p;
+    if (!source || frameHimetric.width() <= 0 || frameHimetric.height() <= 0)
+        return p;
+    auto d = std::make_shared<Data>();
+    d->kind = PictureKind::Metafile;
+    d->vector = std::move(source);
+    d->frameHimetric = frameHimetric;
+    p.d_ = std::move(d);
+    return p;
+}
+
+Picture Picture::fromSvg(const QByteArray& svg, QSizeF frameHimetric)
+{
+    auto source = std::make_shared<SvgSource>(svg);
+    if (!source->valid())
+        return {};
+    return fromVector(std::move(source), frameHimetric);
+}
+
+QImage Picture::image() const
+{
+    if (!d_)
+        return {};
+    if (d_->kind != PictureKind::Metafile)
+        return d_->image;
+    if (d_->rendered.isNull())
+        d_->rendered = toImage(sizePx(), Qt::transparent);
+    return d_->rendered;
+}
+
+int Picture::widthPx() const
+{
+    if (!d_)
+        return 0;
+    if (d_->kind == PictureKind::Metafile)
+        return std::max(1, int(roundHalfEven(himetricToTwips(d_->frameHimetric.width()) / TwipsPerPixel)));
+    return d_->image.width();
+}
+
+int Picture::heightPx() const
+{
+    if (!d_)
+        return 0;
+    if (d_->kind == PictureKind::Metafile)
+        return std::max(1, int(roundHalfEven(himetricToTwips(d_->frameHimetric.height()) / TwipsPerPixel)));
+    return d_->image.height();
+}
+
+float Picture::WidthTwips() const
+{
+    if (d_ && d_->kind == PictureKind::Metafile)
+        return float(himetricToTwips(d_->frameHimetric.width()));
+    return pxToTwips(widthPx());
+}
+
+float Picture::HeightTwips() const
+{
+    if (d_ && d_->kind == PictureKind::Metafile)
+        return float(himetricToTwips(d_->frameHimetric.height()));
+    return pxToTwips(heightPx());
+}
+
+double Picture::widthHimetric() const
+{
+    if (d_ && d_->kind == PictureKind::Metafile)
+        return d_->frameHimetric.width();
+    return twipsToHimetric(WidthTwips());
+}
+
+double Picture::heightHimetric() const
+{
+    if (d_ && d_->kind == PictureKind::Metafile)
+        return d_->frameHimetric.height();
+    return twipsToHimetric(HeightTwips());
+}
+
+void Picture::render(QPainter& painter, const QRectF& target) const
+{
+    if (!d_ || target.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (d_->kind == PictureKind::Metafile) {
+        d_->vector->render(painter, target);
+    } else {
+        const QImage& img = d_->image;
+        // Bilinear drawing skips pixels when shrinking a lot; an area-averaged copy looks right.
+        const QSizeF device = painter.worldTransform().mapRect(target).size();
+        if (device.width() * 2 < img.width() && device.height() * 2 < img.height()) {
+            const QSize s = device.toSize().expandedTo(QSize(1, 1));
+            painter.drawImage(target, img.scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        } else {
+            painter.drawImage(target, img);
+        }
+    }
+    painter.restore();
+}
+
+QImage Picture::toImage(QSize size, const QColor& background) const
+{
+    if (size.isEmpty())
+        return {};
+    QImage out(size, background.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    out.fill(background);
+    if (d_) {
+        QPainter p(&out);
+        render(p, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    return out;
+}
+
+Picture LoadPicture(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    return decode(readFileBytes(path), path, QSize()).picture;
+}
+
+ScaledPicture LoadPictureScaled(const QString& path, QSize maxSize)
+{
+    if (path.isEmpty())
+        return {};
+    if (maxSize.isEmpty())
+        maxSize = QSize();
+    Decoded d = decode(readFileBytes(path), path, maxSize);
+    return {d.picture, d.natural};
+}
+
+void addPictureDecoder(PictureDecoder decoder)
+{
+    if (decoder)
+        decoders().push_back(std::move(decoder));
+}
+
+void SaveBitmap(const QImage& image, const QString& path)
+{
+    if (image.isNull())
+        throw VbError(ErrInvalidPicture);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // An RGB32 image is written as a 24-bit BMP (palette images would keep their palette).
+    QImageWriter writer(&buffer, "bmp");
+    if (!writer.write(opaqueCopy(image, Qt::white)))
+        throw VbError(ErrOutOfMemory);
+    writeFileBytes(path, bytes);
+}
+
+void SavePicture(const Picture& picture, const QString& path, const QColor& background)
+{
+    if (picture.isEmpty())
+        throw VbError(ErrInvalidPicture);
+    QColor bg = background;
+    bg.setAlpha(255);
+    if (picture.kind() == PictureKind::Raster)
+        SaveBitmap(opaqueCopy(picture.image(), bg), path);
+    else
+        SaveBitmap(picture.toImage(picture.sizePx(), bg), path);
+}
+
+} // namespace vb
