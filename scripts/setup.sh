@@ -10,7 +10,7 @@ PKGS=(
   libgl-dev
   libwmf-dev libwmf-bin fonts-urw-base35 libemf2svg-dev libuemf-dev
   libvlc-dev vlc-plugin-base libvlc-bin
-  libgtest-dev libgmock-dev googletest
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
   xdg-utils fonts-liberation2
   ffmpeg imagemagick xvfb xauth xdotool wmctrl openbox x11-utils
 )

@@ -36,21 +36,35 @@ QStringList allFilterExtensions(const QString& filterText)
 
 } // namespace
 
-bool PassesTypeFilter(const QString& name, const QString& typeKey)
+std::optional<QSet<QString>> AcceptedExtensions(const QString& typeKey)
 {
     const auto& g = G();
-    const QString ext = ExtensionOf(name);
+    QStringList exts;
     if (typeKey == QLatin1String("ALLSUP"))
-        return allFilterExtensions(g.AllSupFilter).contains(ext);
-    if (typeKey == QLatin1String("ALLIMG"))
-        return allFilterExtensions(g.AllImgFilter).contains(ext);
-    if (typeKey == QLatin1String("ALLMOV"))
-        return allFilterExtensions(g.AllMovFilter).contains(ext);
-    for (const auto& e : TypeFilterTable) {
-        if (typeKey == QLatin1String(e.key))
-            return QString::fromLatin1(e.extensions).split(QLatin1Char(',')).contains(ext);
+        exts = allFilterExtensions(g.AllSupFilter);
+    else if (typeKey == QLatin1String("ALLIMG"))
+        exts = allFilterExtensions(g.AllImgFilter);
+    else if (typeKey == QLatin1String("ALLMOV"))
+        exts = allFilterExtensions(g.AllMovFilter);
+    else {
+        bool found = false;
+        for (const auto& e : TypeFilterTable) {
+            if (typeKey == QLatin1String(e.key)) {
+                exts = QString::fromLatin1(e.extensions).split(QLatin1Char(','));
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return std::nullopt; // any other key: every name passes
     }
-    return true;
+    return QSet<QString>(exts.begin(), exts.end());
+}
+
+bool PassesTypeFilter(const QString& name, const QString& typeKey)
+{
+    const auto accepted = AcceptedExtensions(typeKey);
+    return !accepted || accepted->contains(ExtensionOf(name));
 }
 
 QString ListingPattern(const QString& folder, const QString& typeKey)
@@ -107,11 +121,12 @@ void FrmMain::Carica_ListaImages(const QString& StartFile)
     const QString folder = g.CurFolder;
     const QString key = g.TypeKey;
     const QStringList names = vb::Dir(ListingPattern(folder, key), 0);
+    const auto accepted = AcceptedExtensions(key);
     double total = 0;
     int index = -1;
     for (const QString& name : names) {
         g.CurFile = name;
-        if (!PassesTypeFilter(name, key)) {
+        if (accepted && !accepted->contains(ExtensionOf(name))) {
             g.CurFile.clear();
             continue;
         }

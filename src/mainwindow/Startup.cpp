@@ -139,7 +139,7 @@ void FrmMain::Form_Load()
 
     // 17. Tooltips.
     g.ShowTips = vb::textToFlag(setting(QStringLiteral("SWTIPS"), QStringLiteral("True")), true);
-    SetToolTips(*this, g.ShowTips);
+    SetToolTips(*this, g.ShowTips ? -1 : 0);
 
     // 18. Current directory and history; a folder that cannot be entered gives the program folder.
     try {

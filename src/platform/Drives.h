@@ -1,8 +1,11 @@
 #pragma once
 // The user-visible volumes: "/" first, then mounted block-device, removable, network and optical
 // volumes, and optical drives without a disc (not ready). Pseudo file systems are left out.
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace vedral {
@@ -31,10 +34,21 @@ IDrives& drives();
 void setDrives(std::unique_ptr<IDrives> impl);
 std::unique_ptr<IDrives> makeRealDrives();
 
-// The drive that holds a path: the longest mount-point prefix ("/" when nothing longer matches).
+// The drive that holds a path: the longest mount-point prefix at a component boundary ("/" when nothing
+// longer matches). An optical drive without a disc holds its device path ("/dev/sr0").
 DriveInfo driveOf(const QString& path);
+DriveInfo driveOf(const QList<DriveInfo>& list, const QString& path);
 // A path on a network file system.
 bool isNetworkPath(const QString& path);
+
+// The drive list read from the text of /proc/self/mountinfo. opticalDevices are the optical drives present
+// ("/dev/sr0"); those with nothing mounted are listed last, not ready. removableDevices are the block devices
+// on removable media ("/dev/sdb1"). isFolder, when given, tells whether a mount point is a folder (a bind
+// mount of a single file is no volume). Labels are left empty and mounted volumes are ready: the real
+// provider fills in both.
+QList<DriveInfo> parseMountInfo(const QByteArray& mountinfo, const QStringList& opticalDevices = {},
+                                const QStringList& removableDevices = {},
+                                const std::function<bool(const QString&)>& isFolder = {});
 
 class FakeDrives : public IDrives {
 public:

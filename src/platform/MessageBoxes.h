@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+class QMessageBox;
+class QWidget;
+
 namespace vedral {
 
 // Styles: 0 OK; 16 critical + OK; 36 question + Yes/No; 272 critical + OK (second button default);
@@ -29,6 +32,16 @@ int MsgBox(const QString& text, int style = 0, const QString& title = {});
 // The real boxes (QMessageBox); language "IT" loads Qt's Italian button texts.
 std::unique_ptr<IMessageBoxes> makeRealMessageBoxes();
 void setMessageBoxLanguage(const QString& langCode);
+
+// The real box of a style, configured but not shown (the real MsgBox runs it modally): plain text,
+// buttons, icon, default button; Escape and the close box answer Cancel (OK in an OK box) and do
+// nothing in Yes/No and Abort/Retry/Ignore boxes.
+std::unique_ptr<QMessageBox> buildMessageBox(const QString& text, int style, const QString& title,
+                                             QWidget* parent = nullptr);
+// The answer (vbOK ... vbNo) of the button that closed a box made by buildMessageBox; 0 when none.
+int messageBoxAnswer(const QMessageBox& box);
+// The answer of the first button of a style (what a fake gives when nothing is scripted).
+int firstButtonAnswer(int style);
 
 // Records every box and answers from a script (else the style's first button).
 class FakeMessageBoxes : public IMessageBoxes {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class QAction;
+class QMenu;
 class QWidget;
 
 namespace vedral {
@@ -23,10 +25,18 @@ IPopupMenus& popupMenus();
 void setPopupMenus(std::unique_ptr<IPopupMenus> impl);
 std::unique_ptr<IPopupMenus> makeRealPopupMenus();
 
+// The QMenu the real popup shows, built from the current item states (not shown): visible items only,
+// "-" items as separators that never collapse, sub-items as submenus, the default item bold and the
+// menu's default action. Each action's object name is the item's Name.
+std::unique_ptr<QMenu> buildPopupMenu(vb::MenuItem& menu, vb::MenuItem* defaultItem, QWidget* owner = nullptr);
+// The item an action of buildPopupMenu stands for (nullptr for others).
+vb::MenuItem* menuItemOf(const QAction* action);
+
 // PopupMenu as the windows call it: the chosen item's Click runs before it returns.
 void PopupMenu(vb::MenuItem& menu, vb::MenuItem* defaultItem = nullptr, QWidget* owner = nullptr);
 
-// Records each popup's items and picks a scripted item by name ("" or an empty script: none).
+// Records each popup's items and picks a scripted item by name ("" or an empty script: none). Like a
+// user, it cannot pick a hidden, disabled or separator item, nor a submenu: that choice gives none.
 class FakePopupMenus : public IPopupMenus {
 public:
     struct ItemState {

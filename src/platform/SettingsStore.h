@@ -24,7 +24,10 @@ ISettingsStore& settingsStore();
 void setSettingsStore(std::unique_ptr<ISettingsStore> impl);
 
 // The INI file at $XDG_CONFIG_HOME/Vedral/Vedral.ini (or the given file); every write is atomic.
+// Sections and keys match ignoring case and keep the spelling of their first save; values come back
+// exactly as saved. With no file given, the default file is looked up at each call.
 std::unique_ptr<ISettingsStore> makeIniSettingsStore(const QString& file = {});
+// $XDG_CONFIG_HOME (default ~/.config) & "/Vedral/Vedral.ini".
 QString defaultSettingsFile();
 
 // In memory, for tests; failNextSaves makes that many saves throw.
@@ -35,7 +38,10 @@ public:
     void DeleteSetting(const QString& section, const QString& key) override;
     QStringList GetAllKeys(const QString& section) override;
     std::map<QString, std::map<QString, QString>> data;
-    int failNextSaves = 0;
+    int failNextSaves = 0; // that many saves throw vb::VbError(75)
+
+private:
+    std::map<QString, QStringList> order_; // keys in the order they were first saved
 };
 
 } // namespace vedral
