@@ -275,35 +275,4 @@ void FrmMain::Form_Load()
     SetFocus();
 }
 
-void FrmMain::PlaceStatusBar()
-{
-    float sum = LabNum->Width() + LabFil->Width() + LabSiz->Width() + LabPix->Width() + LabZoom->Width();
-    float l = (FraFondoBot->Width() - sum) / 2 - 60;
-    if (l < 0)
-        l = 0;
-    LabNum->setLeft(l);
-    LabFil->setLeft(LabNum->Left() + LabNum->Width());
-    ImgTyp->setLeft(LabFil->Left() + 50);
-    LabSiz->setLeft(LabFil->Left() + LabFil->Width());
-    LabPix->setLeft(LabSiz->Left() + LabSiz->Width());
-    LabZoom->setLeft(LabPix->Left() + LabPix->Width());
-}
-
-bool FrmMain::Testa_CDRom(const QString& path)
-{
-    return driveOf(path).type == DriveCDRom;
-}
-
-void FrmMain::Carica_URL()
-{
-    // The path history, newest first; the first empty value ends it.
-    CboURL->Clear();
-    for (int i = 0; i <= 40; ++i) {
-        const QString v = settingsStore().GetSetting(QStringLiteral("URL"), QString::number(i), QString());
-        if (v.isEmpty())
-            break;
-        CboURL->AddItem(v);
-    }
-}
-
 } // namespace vedral

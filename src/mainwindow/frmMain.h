@@ -117,6 +117,18 @@ public:
     // The file the player holds ("" when none).
     QString MovieFileOfPlayer() const;
 
+    // --- browsing members (drives, folder change, type filter, refresh, slideshow) ---
+    // --- end browsing members ---
+
+    // --- layout members (resize, crop, path box, keyboard) ---
+    // --- end layout members ---
+
+    // --- view members (display, scaling, movie commands) ---
+    // --- end view members ---
+
+    // --- index members ---
+    // --- end index members ---
+
     // How often a folder change did its work (tests of the start-up read it).
     int dirChangeCount = 0;
     // Counts list builds, so that a build started while another yields ends the older one.
