@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <type_traits>
 
@@ -22,6 +23,19 @@ using Handler = std::function<void()>;
 
 // Escapes a tooltip so that file names are never read as markup.
 QString tooltipMarkup(const QString& text);
+
+// Runs a handler for a user action. An error escaping it would end the program from inside Qt's
+// event loop, so it is reported and dropped here; handlers raised by code let errors reach the caller.
+void reportHandlerError(const char* what, const std::exception& e);
+template <class F>
+void fromUser(const char* what, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        reportHandlerError(what, e);
+    }
+}
 
 template <class W>
 class Control : public W {
@@ -96,32 +110,43 @@ protected:
 
     static constexpr bool isButton = std::is_base_of_v<QAbstractButton, W>;
 
+    // Click = a left press and release inside the same control. Buttons raise Click from Qt's
+    // clicked signal, and controls whose Click means something else (a pick, a row) turn this off.
+    virtual bool clickOnRelease() const { return !isButton; }
+    // The second press of a double click raises DblClick and no MouseDown. Qt sees it too where it
+    // has its own meaning: buttons, scroll bars and combo boxes take it as a press (two clicks, two
+    // steps), item views as a double click on a row.
+    virtual bool qtHandlesDoubleClick() const { return isButton; }
+
     void mousePressEvent(QMouseEvent* e) override
     {
         W::mousePressEvent(e);
         pressButton_ = e->button();
         if (MouseDown)
-            MouseDown(vbButton(e->button()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
-                      pxToTwips(e->position().y()));
+            fromUser("MouseDown", [&] {
+                MouseDown(vbButton(e->button()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
+                          pxToTwips(e->position().y()));
+            });
         e->accept();
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
-        // The second press of a double click raises DblClick and no MouseDown.
-        if constexpr (isButton)
+        if (qtHandlesDoubleClick())
             W::mouseDoubleClickEvent(e);
         inDoubleClick_ = true;
         pressButton_ = e->button();
         if (e->button() == Qt::LeftButton && DblClick)
-            DblClick();
+            fromUser("DblClick", [&] { DblClick(); });
         e->accept();
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         W::mouseMoveEvent(e);
         if (MouseMove)
-            MouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
-                      pxToTwips(e->position().y()));
+            fromUser("MouseMove", [&] {
+                MouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
+                          pxToTwips(e->position().y()));
+            });
         e->accept();
     }
     void mouseReleaseEvent(QMouseEvent* e) override
@@ -129,16 +154,16 @@ protected:
         W::mouseReleaseEvent(e);
         const bool wasDouble = inDoubleClick_;
         inDoubleClick_ = false;
-        if (MouseUp)
-            MouseUp(vbButton(e->button()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
-                    pxToTwips(e->position().y()));
-        if constexpr (!isButton) {
-            // Click = a left press and release inside the same control.
-            if (!wasDouble && e->button() == Qt::LeftButton && pressButton_ == Qt::LeftButton &&
-                this->rect().contains(e->position().toPoint()) && Click)
-                Click();
-        }
+        const Qt::MouseButton pressed = pressButton_;
         pressButton_ = Qt::NoButton;
+        if (MouseUp)
+            fromUser("MouseUp", [&] {
+                MouseUp(vbButton(e->button()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
+                        pxToTwips(e->position().y()));
+            });
+        if (clickOnRelease() && !wasDouble && e->button() == Qt::LeftButton && pressed == Qt::LeftButton &&
+            this->rect().contains(e->position().toPoint()) && Click)
+            fromUser("Click", [&] { Click(); });
         e->accept();
     }
     void dragEnterEvent(QDragEnterEvent* e) override
@@ -157,8 +182,10 @@ protected:
         DataObject d = dataObjectFrom(e->mimeData());
         int effect = 1;
         const QPointF p = e->position();
-        OLEDragDrop(d, effect, vbButtons(e->buttons()), vbShift(e->modifiers()), pxToTwips(p.x()),
-                    pxToTwips(p.y()));
+        fromUser("OLEDragDrop", [&] {
+            OLEDragDrop(d, effect, vbButtons(e->buttons()), vbShift(e->modifiers()), pxToTwips(p.x()),
+                        pxToTwips(p.y()));
+        });
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "runtime/Form.h"
+#include "runtime/Control.h"
 #include "runtime/Globals.h"
 #include "runtime/Keys.h"
 #include "runtime/Units.h"
@@ -9,6 +10,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPushButton>
 #include <algorithm>
 
 namespace vb {
@@ -27,6 +29,13 @@ Form::Form(const QString& name) : QWidget(nullptr), name_(name)
     setMouseTracking(true);
     setAcceptDrops(true);
     installKeyPreview();
+    // Until code sets them, the twips follow Qt's own first geometry, so that setting one of them
+    // does not turn the others into 0.
+    const QRect g = geometry();
+    left_ = pxToTwips(g.x());
+    top_ = pxToTwips(g.y());
+    width_ = pxToTwips(g.width());
+    height_ = pxToTwips(g.height());
 }
 
 Form::~Form()
@@ -59,13 +68,15 @@ void Form::Show(int modal)
         show();
         raise();
         activateWindow();
+        // An unload inside the loop deletes the form before exec() returns.
+        QPointer<Form> self(this);
         if (isVisible() && !unloaded_) {
             QEventLoop loop;
             QObject::connect(this, &Form::hidden, &loop, &QEventLoop::quit);
             QObject::connect(this, &Form::unloadedSignal, &loop, &QEventLoop::quit);
             loop.exec();
         }
-        if (!unloaded_)
+        if (self && !unloaded_)
             setWindowModality(Qt::NonModal);
         return;
     }
@@ -116,9 +127,26 @@ void Form::applyGeometry()
     const QMargins m = margins_;
     const int w = std::max(1, twipsToPx(width_) - m.left() - m.right());
     const int h = std::max(1, twipsToPx(height_) - m.top() - m.bottom());
+    appliedSize_ = QSize(w, h);
     move(twipsToPx(left_), twipsToPx(top_));
     resize(w, h);
     applying_ = false;
+}
+
+bool Form::noteFrame()
+{
+    // The window system has put its frame on, or changed it: keep the outer geometry code asked for,
+    // unless the client size has meanwhile been changed by someone else (the user's drag).
+    if (!isVisible() || isMinimized())
+        return false;
+    const QMargins m = frameMargins();
+    if (m == margins_)
+        return false;
+    margins_ = m;
+    if (size() != appliedSize_)
+        return false;
+    applyGeometry();
+    return true;
 }
 
 void Form::raiseResize()
@@ -204,28 +232,22 @@ void Form::SetFocus()
 void Form::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    if (applying_)
+    if (applying_ || noteFrame())
         return;
-    const QMargins m = frameMargins();
-    if (isVisible() && m != margins_ && !isMinimized()) {
-        // The window manager has put its frame on: keep the outer size that code asked for.
-        margins_ = m;
-        applyGeometry();
-        return;
-    }
+    const QMargins m = margins_;
     const int outerW = width() + m.left() + m.right();
     const int outerH = height() + m.top() + m.bottom();
     if (outerW == twipsToPx(width_) && outerH == twipsToPx(height_))
         return; // the size code has set
     width_ = pxToTwips(outerW);
     height_ = pxToTwips(outerH);
-    raiseResize();
+    fromUser("Form_Resize", [this] { raiseResize(); });
 }
 
 void Form::moveEvent(QMoveEvent* e)
 {
     QWidget::moveEvent(e);
-    if (applying_ || !isVisible() || isMinimized())
+    if (applying_ || !isVisible() || isMinimized() || noteFrame())
         return;
     const QRect fg = frameGeometry();
     if (twipsToPx(left_) != fg.left())
@@ -241,7 +263,7 @@ void Form::changeEvent(QEvent* e)
         const int st = WindowState();
         if (st != lastState_) {
             lastState_ = st;
-            raiseResize();
+            fromUser("Form_Resize", [this] { raiseResize(); });
         }
     }
 }
@@ -253,7 +275,7 @@ void Form::closeEvent(QCloseEvent* e)
         return;
     }
     e->ignore();
-    Unload(vbFormControlMenu);
+    fromUser("Form_Unload", [this] { Unload(vbFormControlMenu); });
 }
 
 void Form::hideEvent(QHideEvent* e)
@@ -263,44 +285,57 @@ void Form::hideEvent(QHideEvent* e)
         Q_EMIT hidden();
 }
 
-void Form::showEvent(QShowEvent* e) { QWidget::showEvent(e); }
+void Form::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!applying_)
+        noteFrame();
+}
 
 bool Form::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && loaded_ && !unloaded_)
-        Form_Activate();
+        fromUser("Form_Activate", [this] { Form_Activate(); });
     return QWidget::event(e);
 }
 
 void Form::mousePressEvent(QMouseEvent* e)
 {
     pressedLeft_ = e->button() == Qt::LeftButton;
-    Form_MouseDown(vbButton(e->button()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
-                   pxToTwips(e->position().y()));
+    fromUser("Form_MouseDown", [&] {
+        Form_MouseDown(vbButton(e->button()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
+                       pxToTwips(e->position().y()));
+    });
 }
 
 void Form::mouseDoubleClickEvent(QMouseEvent* e)
 {
     inDouble_ = true;
     if (e->button() == Qt::LeftButton)
-        Form_DblClick();
+        fromUser("Form_DblClick", [this] { Form_DblClick(); });
 }
 
 void Form::mouseMoveEvent(QMouseEvent* e)
 {
-    Form_MouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
-                   pxToTwips(e->position().y()));
+    fromUser("Form_MouseMove", [&] {
+        Form_MouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
+                       pxToTwips(e->position().y()));
+    });
 }
 
 void Form::mouseReleaseEvent(QMouseEvent* e)
 {
     const bool wasDouble = inDouble_;
     inDouble_ = false;
-    Form_MouseUp(vbButton(e->button()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
-                 pxToTwips(e->position().y()));
-    if (!wasDouble && pressedLeft_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        Form_Click();
+    const bool click =
+        !wasDouble && pressedLeft_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressedLeft_ = false;
+    fromUser("Form_MouseUp", [&] {
+        Form_MouseUp(vbButton(e->button()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
+                     pxToTwips(e->position().y()));
+    });
+    if (click)
+        fromUser("Form_Click", [this] { Form_Click(); });
 }
 
 void Form::dragEnterEvent(QDragEnterEvent* e)
@@ -316,8 +351,10 @@ void Form::dropEvent(QDropEvent* e)
     e->acceptProposedAction();
     DataObject d = dataObjectFrom(e->mimeData());
     int effect = 1;
-    Form_OLEDragDrop(d, effect, vbButtons(e->buttons()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
-                     pxToTwips(e->position().y()));
+    fromUser("Form_OLEDragDrop", [&] {
+        Form_OLEDragDrop(d, effect, vbButtons(e->buttons()), vbShift(e->modifiers()), pxToTwips(e->position().x()),
+                         pxToTwips(e->position().y()));
+    });
 }
 
 bool Form::previewKey(int& keyCode, int shift)
@@ -337,8 +374,14 @@ Form* formOf(QWidget* w)
     return qobject_cast<Form*>(w->window());
 }
 
-// The form sees every key first. Qt may deliver one key press to several receivers (the focus
-// widget, then its parents) and also as a ShortcutOverride before it: each press is handled once.
+// The form sees every key first. A key press reaches the application's filter several times: first
+// as a ShortcutOverride (which a line edit accepts for Delete or Ctrl+C, and which must be swallowed
+// too or the child takes the key), then as the KeyPress, and each of them once more for every parent
+// it propagates to. The preview runs once per press: at the override when there is one, else at the
+// key press. A propagation step is the same event at the parent of its last receiver, before the next
+// stage of the key begins (the override is over once the press arrives, the press once the release
+// does); it repeats the decision already taken. Event times cannot tell presses apart (synthesised
+// events carry 0), and a new event may reuse the address of an old one.
 class KeyPreviewFilter : public QObject {
 public:
     using QObject::QObject;
@@ -347,6 +390,11 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
         const auto t = ev->type();
+        if (t == QEvent::KeyRelease) {
+            override_.event = press_.event = nullptr;
+            pendingOverride_.valid = false;
+            return false;
+        }
         if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress)
             return false;
         auto* w = qobject_cast<QWidget*>(obj);
@@ -354,53 +402,75 @@ protected:
         if (!f)
             return false;
         auto* ke = static_cast<QKeyEvent*>(ev);
-        const Stamp stamp{ke->key(), ke->modifiers(), ke->timestamp(), ke->isAutoRepeat()};
 
         if (t == QEvent::ShortcutOverride) {
-            if (pending_.valid && pending_.stamp == stamp)
-                return pending_.swallowed;
+            if (override_.propagates(ke, w))
+                return acceptIf(ke, override_.swallowed);
+            press_.event = nullptr;
             const bool swallowed = runPreview(f, w, ke);
-            pending_ = {true, stamp, swallowed, true};
-            if (swallowed) {
-                ke->accept();
-                return true;
-            }
-            return false;
+            override_.track(ke, w, swallowed);
+            pendingOverride_ = {true, ke->key(), ke->modifiers(), ke->isAutoRepeat(), swallowed};
+            return acceptIf(ke, swallowed);
         }
 
         // KeyPress.
-        if (pending_.valid && pending_.stamp == stamp) {
-            if (pending_.swallowed)
-                return true;
-            if (!pending_.afterDone) // a second receiver of the same press
-                return false;
-            pending_.afterDone = false;
-            return afterPreview(f, ke);
+        override_.event = nullptr;
+        if (press_.propagates(ke, w))
+            return false; // swallowed presses never propagate; the steps after the preview ran once
+        bool swallowed;
+        if (pendingOverride_.matches(ke)) {
+            swallowed = pendingOverride_.swallowed;
+        } else {
+            swallowed = runPreview(f, w, ke);
         }
-        const bool swallowed = runPreview(f, w, ke);
-        pending_ = {true, stamp, swallowed, false};
+        pendingOverride_.valid = false;
+        press_.track(ke, w, swallowed);
         if (swallowed)
             return true;
         return afterPreview(f, ke);
     }
 
 private:
-    struct Stamp {
-        int key;
-        Qt::KeyboardModifiers mods;
-        quint64 time;
-        bool repeat;
-        bool operator==(const Stamp& o) const
+    // One event as it travels up the parent chain.
+    struct Delivery {
+        const QEvent* event = nullptr;
+        QPointer<QWidget> receiver;
+        bool swallowed = false;
+        bool propagates(const QEvent* e, QWidget* w)
         {
-            return key == o.key && mods == o.mods && time == o.time && repeat == o.repeat;
+            if (e != event || !receiver || receiver->parentWidget() != w)
+                return false;
+            receiver = w;
+            return true;
+        }
+        void track(const QEvent* e, QWidget* w, bool s)
+        {
+            event = e;
+            receiver = w;
+            swallowed = s;
         }
     };
-    struct Pending {
+    // The decision taken at an override, waiting for its key press.
+    struct PendingOverride {
         bool valid = false;
-        Stamp stamp{};
+        int key = 0;
+        Qt::KeyboardModifiers mods;
+        bool repeat = false;
         bool swallowed = false;
-        bool afterDone = false; // true: the key press still has to run the steps after the preview
-    } pending_;
+        bool matches(const QKeyEvent* ke) const
+        {
+            return valid && key == ke->key() && mods == ke->modifiers() && repeat == ke->isAutoRepeat();
+        }
+    };
+    Delivery override_, press_;
+    PendingOverride pendingOverride_;
+
+    static bool acceptIf(QKeyEvent* ke, bool swallowed)
+    {
+        if (swallowed)
+            ke->accept();
+        return swallowed;
+    }
 
     static bool runPreview(Form* f, QWidget* target, QKeyEvent* ke)
     {
@@ -410,26 +480,30 @@ private:
         // Without key preview the form hears only the keys that reach the form itself.
         if (!f->KeyPreview && target != f)
             return false;
-        return f->previewKey(code, vbShift(ke->modifiers()));
+        bool swallowed = false;
+        fromUser("Form_KeyDown", [&] { swallowed = f->previewKey(code, vbShift(ke->modifiers())); });
+        return swallowed;
     }
+
+    static bool usable(QAbstractButton* b) { return b && b->isEnabled() && b->isVisible(); }
 
     static bool afterPreview(Form* f, QKeyEvent* ke)
     {
         const int code = vbKeyCode(ke);
         const int shift = vbShift(ke->modifiers());
-        if (code == vbKeyEscape && shift == 0 && f->CancelButton && f->CancelButton->isEnabled() &&
-            f->CancelButton->isVisible()) {
+        if (code == vbKeyEscape && shift == 0 && usable(f->CancelButton)) {
             f->CancelButton->click();
             return true;
         }
-        if (code == vbKeyReturn && shift == 0 && f->DefaultButton && f->DefaultButton->isEnabled() &&
-            f->DefaultButton->isVisible()) {
+        // A focused push button takes Enter itself.
+        if (code == vbKeyReturn && shift == 0 && usable(f->DefaultButton) &&
+            !qobject_cast<QPushButton*>(QApplication::focusWidget())) {
             f->DefaultButton->click();
             return true;
         }
         if (code == vbKeyF1 && shift == 0) {
             if (f->HelpContextID != 0 && App().HelpHandler)
-                App().HelpHandler(App().HelpFile, f->HelpContextID);
+                fromUser("Help", [&] { App().HelpHandler(App().HelpFile, f->HelpContextID); });
             return true;
         }
         if (code == vbKeyF4 && shift == vbAltMask) {

@@ -111,6 +111,7 @@ protected:
 
 private:
     void applyGeometry();
+    bool noteFrame();
     QMargins frameMargins() const;
     void raiseResize();
 
@@ -120,6 +121,7 @@ private:
     bool inLoad_ = false;
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     QMargins margins_;
+    QSize appliedSize_; // the client size applyGeometry asked for
     bool applying_ = false;
     int lastState_ = vbNormal;
     bool pressedLeft_ = false;
