@@ -9,6 +9,7 @@
 #include "view/frmFull.h"
 
 #include <QApplication>
+#include <QThread>
 
 namespace vedral {
 
@@ -25,7 +26,9 @@ void FrmMain::Form_Unload(int& Cancel)
     for (vb::Form* f : forms)
         if (f != this)
             f->Unload(vb::vbAppWindows);
-    QCoreApplication::exit(0);
+    // Ends the event loop; outside one (tests) nothing is left to end.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 } // namespace vedral

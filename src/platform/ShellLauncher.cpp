@@ -1,0 +1,283 @@
+#include "platform/ShellLauncher.h"
+
+#include "platform/ServiceSlot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QUrl>
+#include <optional>
+
+namespace vedral {
+
+namespace {
+
+bool isAddress(const QString& target)
+{
+    static const QRegularExpression re(QStringLiteral("^(https?|ftp)://|^mailto:"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(target).hasMatch();
+}
+
+// Runs a short query and gives its trimmed output; nullopt when the program could not run.
+std::optional<QString> query(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, args, QIODevice::ReadOnly);
+    if (!p.waitForStarted(3000))
+        return std::nullopt;
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return std::nullopt;
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// The desktop id of the default application of one MIME type: "" none, nullopt when nobody can tell.
+std::optional<QString> defaultAppOfType(const QString& mime)
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!xdgMime.isEmpty()) {
+        if (auto out = query(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), mime}))
+            return out->section(QLatin1Char('\n'), 0, 0).trimmed();
+    }
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (!gio.isEmpty()) {
+        if (auto out = query(gio, {QStringLiteral("mime"), mime})) {
+            // "Default application for “type”: id.desktop"
+            for (const QString& line : out->split(QLatin1Char('\n')))
+                if (line.startsWith(QLatin1String("Default application")))
+                    return line.section(QLatin1Char(':'), -1).trimmed();
+            return QString();
+        }
+    }
+    return std::nullopt;
+}
+
+// The default application of a file, its type's parents counting too (a C source opens as plain text).
+std::optional<QString> defaultAppOfFile(const QString& path)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    QStringList names{type.name()};
+    names += type.allAncestors();
+    bool anyAnswer = false;
+    for (const QString& n : names) {
+        const auto app = defaultAppOfType(n);
+        if (!app)
+            return std::nullopt;
+        anyAnswer = true;
+        if (!app->isEmpty())
+            return app;
+    }
+    if (anyAnswer)
+        return QString();
+    return std::nullopt;
+}
+
+// 0 when the local path can be used; else the code of what is wrong.
+int checkLocal(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return QFileInfo(fi.absolutePath()).isDir() ? SE_ERR_FNF : SE_ERR_PNF;
+    if (!fi.isReadable())
+        return SE_ERR_ACCESSDENIED;
+    return 0;
+}
+
+int startDetached(const QString& program, const QStringList& args)
+{
+    return QProcess::startDetached(program, args) ? SE_OK : SE_ERR_ACCESSDENIED;
+}
+
+// Hands the target to the desktop's opener.
+int desktopOpen(const QString& target)
+{
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!xdgOpen.isEmpty())
+        return startDetached(xdgOpen, {target});
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (!gio.isEmpty())
+        return startDetached(gio, {QStringLiteral("open"), target});
+    return SE_ERR_NOASSOC;
+}
+
+// Replaces the field codes of a desktop-entry command with the file; without one the file goes last.
+QStringList commandWithFile(const QStringList& args, const QString& file)
+{
+    bool placed = false;
+    QStringList out;
+    for (const QString& a : args) {
+        QString word;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a[i] != QLatin1Char('%') || i + 1 == a.size()) {
+                word += a[i];
+                continue;
+            }
+            const QChar code = a[++i];
+            if (QStringLiteral("fFuU").contains(code)) {
+                word += file;
+                placed = true;
+            } else if (code == QLatin1Char('%')) {
+                word += code;
+            } // other codes (icon, name, entry) have no meaning here
+        }
+        if (!word.isEmpty())
+            out << word;
+    }
+    if (!placed)
+        out << file;
+    return out;
+}
+
+int startCommand(const QStringList& command, const QString& file)
+{
+    if (command.isEmpty())
+        return SE_ERR_NOASSOC;
+    QStringList args = commandWithFile(command.mid(1), file);
+    const QString program = QStandardPaths::findExecutable(command.first());
+    if (program.isEmpty())
+        return SE_ERR_NOASSOC;
+    return startDetached(program, args);
+}
+
+// The Exec line of the "edit" action of a desktop entry, split into its words.
+QStringList editActionOf(const QString& desktopId)
+{
+    const QString file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId);
+    if (file.isEmpty())
+        return {};
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&f);
+    bool inEdit = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEdit = line.compare(QLatin1String("[Desktop Action edit]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (inEdit && line.startsWith(QLatin1String("Exec"))) {
+            const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+            if (key == QLatin1String("Exec"))
+                return QProcess::splitCommand(line.section(QLatin1Char('='), 1));
+        }
+    }
+    return {};
+}
+
+bool isPrintableByLp(const QMimeType& type)
+{
+    const QString n = type.name();
+    return n == QLatin1String("application/pdf") || n == QLatin1String("application/postscript") ||
+           n.startsWith(QLatin1String("image/")) || type.inherits(QStringLiteral("text/plain"));
+}
+
+bool isOfficeDocument(const QMimeType& type)
+{
+    for (const char* prefix : {"application/vnd.oasis.opendocument", "application/vnd.openxmlformats-officedocument",
+                               "application/vnd.ms-powerpoint", "application/vnd.ms-excel", "application/msword",
+                               "application/rtf"})
+        if (type.name().startsWith(QLatin1String(prefix)))
+            return true;
+    return false;
+}
+
+class RealShellLauncher : public IShellLauncher {
+public:
+    int ShellExecute(const QString& verb, const QString& rawTarget) override
+    {
+        if (rawTarget.isEmpty())
+            return SE_ERR_FNF;
+        const QString v = verb.toLower();
+        if (isAddress(rawTarget)) {
+            if (v == QLatin1String("open") || v == QLatin1String("edit") || v == QLatin1String("explore"))
+                return desktopOpen(rawTarget);
+            return SE_ERR_NOASSOC;
+        }
+        QString path = rawTarget;
+        if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+            path = QUrl(path).toLocalFile();
+        // Absolute, so that a name beginning with "-" is never read as an option.
+        path = QFileInfo(path).absoluteFilePath();
+        if (const int bad = checkLocal(path))
+            return bad;
+
+        if (v == QLatin1String("open"))
+            return open(path);
+        if (v == QLatin1String("explore"))
+            return desktopOpen(QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath());
+        if (v == QLatin1String("edit"))
+            return edit(path);
+        if (v == QLatin1String("print"))
+            return print(path);
+        return SE_ERR_NOASSOC;
+    }
+
+private:
+    int open(const QString& path)
+    {
+        if (!QFileInfo(path).isDir()) {
+            const auto app = defaultAppOfFile(path);
+            if (app && app->isEmpty())
+                return SE_ERR_NOASSOC;
+        }
+        return desktopOpen(path);
+    }
+
+    int edit(const QString& path)
+    {
+        if (!QFileInfo(path).isDir()) {
+            const auto app = defaultAppOfFile(path);
+            if (app && !app->isEmpty()) {
+                const QStringList action = editActionOf(*app);
+                if (!action.isEmpty())
+                    return startCommand(action, path);
+            }
+        }
+        const QStringList editor = QProcess::splitCommand(qEnvironmentVariable("VEDRAL_EDITOR"));
+        if (!editor.isEmpty())
+            return startCommand(editor, path);
+        return open(path);
+    }
+
+    int print(const QString& path)
+    {
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+        if (isPrintableByLp(type)) {
+            const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
+            if (!lp.isEmpty())
+                return startDetached(lp, {path});
+        }
+        if (isOfficeDocument(type)) {
+            QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+            if (office.isEmpty())
+                office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+            if (!office.isEmpty())
+                return startDetached(office, {QStringLiteral("--headless"), QStringLiteral("-p"), path});
+        }
+        return SE_ERR_NOASSOC;
+    }
+};
+
+ServiceSlot<IShellLauncher>& slot()
+{
+    static ServiceSlot<IShellLauncher> s(makeRealShellLauncher);
+    return s;
+}
+
+} // namespace
+
+IShellLauncher& shellLauncher() { return slot().get(); }
+void setShellLauncher(std::unique_ptr<IShellLauncher> impl) { slot().set(std::move(impl)); }
+std::unique_ptr<IShellLauncher> makeRealShellLauncher() { return std::make_unique<RealShellLauncher>(); }
+
+} // namespace vedral

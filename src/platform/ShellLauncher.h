@@ -1,0 +1,52 @@
+#pragma once
+// Opens, edits, explores or prints a document with the desktop's applications, answering with the classic
+// shell result codes: above 32 success; 2 file not found, 3 path not found, 5 access denied, 8 out of memory,
+// 31 no application associated.
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace vedral {
+
+constexpr int SE_ERR_FNF = 2, SE_ERR_PNF = 3, SE_ERR_ACCESSDENIED = 5, SE_ERR_OOM = 8, SE_ERR_NOASSOC = 31;
+// What a successful launch gives.
+constexpr int SE_OK = 42;
+
+class IShellLauncher {
+public:
+    virtual ~IShellLauncher() = default;
+    // verb: "Open"/"open", "edit", "Explore" or "Print" (any case). target: a path or an address.
+    virtual int ShellExecute(const QString& verb, const QString& target) = 0;
+};
+
+IShellLauncher& shellLauncher();
+void setShellLauncher(std::unique_ptr<IShellLauncher> impl);
+
+// The real launcher: xdg-open (or gio open) with the target as one argument, never through a shell;
+// local files are checked first (missing, unreadable, no default application). "edit" uses the default
+// application's edit action, else the command in $VEDRAL_EDITOR, else opens. "Print" uses lp for the types
+// it prints, LibreOffice for office documents, else 31.
+std::unique_ptr<IShellLauncher> makeRealShellLauncher();
+
+// Records every call and answers from a script (SE_OK when the script is empty).
+class FakeShellLauncher : public IShellLauncher {
+public:
+    struct Call {
+        QString verb;
+        QString target;
+    };
+    int ShellExecute(const QString& verb, const QString& target) override
+    {
+        calls.push_back({verb, target});
+        if (results.empty())
+            return SE_OK;
+        const int r = results.front();
+        results.erase(results.begin());
+        return r;
+    }
+    std::vector<Call> calls;
+    std::vector<int> results;
+};
+
+} // namespace vedral
