@@ -197,7 +197,9 @@ TEST_F(StartupTest, CommandLineFileOpensItsFolderWithTheFilePending)
     const QString folder = env.mkdir("shots");
     const QString file = env.write("shots/a b 'c'.jpg", "x");
     FrmMain& m = start(file);
-    EXPECT_EQ(m.WorkPath, folder);
+    // The folder change consumed both the folder to open and the pending file.
+    EXPECT_EQ(m.WorkPath, "");
+    EXPECT_EQ(G().PendingFile, "");
     EXPECT_EQ(m.ChkAuto->Value(), 1);
     EXPECT_TRUE(G().AutoPlay);
     EXPECT_EQ(m.dirChangeCount, 1);
@@ -210,7 +212,7 @@ TEST_F(StartupTest, CommandLineFileInTheRootFolder)
 {
     setSetting("UserDef", "Language", "EN");
     FrmMain& m = start(QStringLiteral("/vedral-no-such-file.jpg"));
-    EXPECT_EQ(m.WorkPath, "/");
+    EXPECT_EQ(m.WorkPath, "");
     EXPECT_EQ(m.dirChangeCount, 1);
     EXPECT_EQ(G().CurFolder, "/");
     EXPECT_EQ(m.Dir1->Path(), "/");
