@@ -1,0 +1,739 @@
+#include "platform/VlcEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <vlc/vlc.h>
+
+namespace vedral {
+
+namespace {
+
+constexpr int ParseTimeoutMs = 1500;
+constexpr int ParseWaitMs = 2000;
+constexpr int MaxPlaylistEntries = 64;
+
+bool hasScheme(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
+    return re.match(s).hasMatch();
+}
+
+bool isRealMediaName(const QString& path)
+{
+    static const QStringList exts = {"rm", "rmvb", "rv", "ra"};
+    return exts.contains(QFileInfo(path).suffix().toLower());
+}
+
+// The picture size in the first video sequence header of an MPEG-1/2 program or video stream; empty
+// for anything else.
+QSize mpegSequenceSize(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray d = f.read(512 * 1024);
+    if (!d.startsWith(QByteArray("\x00\x00\x01\xBA", 4)) && !d.startsWith(QByteArray("\x00\x00\x01\xB3", 4)))
+        return {};
+    const int i = d.indexOf(QByteArray("\x00\x00\x01\xB3", 4));
+    if (i < 0 || i + 7 > d.size())
+        return {};
+    const auto b = [&](int k) { return static_cast<unsigned char>(d[i + 4 + k]); };
+    const int w = (b(0) << 4) | (b(1) >> 4), h = ((b(1) & 0x0F) << 8) | b(2);
+    return w > 0 && h > 0 ? QSize(w, h) : QSize();
+}
+
+bool isPlaylistName(const QString& path)
+{
+    static const QStringList exts = {"asx", "lsx", "lsf", "wax", "wvx", "ram", "rmm", "ra"};
+    return exts.contains(QFileInfo(path).suffix().toLower());
+}
+
+// Waits, bounded, for a local parse; false when the file cannot be read as a movie.
+bool parseLocal(libvlc_media_t* m)
+{
+    struct Waiter {
+        std::mutex mu;
+        std::condition_variable cv;
+        bool done = false;
+    } w;
+    libvlc_event_manager_t* em = libvlc_media_event_manager(m);
+    auto cb = [](const libvlc_event_t*, void* p) {
+        auto* w = static_cast<Waiter*>(p);
+        std::lock_guard<std::mutex> lock(w->mu);
+        w->done = true;
+        w->cv.notify_all();
+    };
+    libvlc_event_attach(em, libvlc_MediaParsedChanged, cb, &w);
+    if (libvlc_media_parse_with_options(m, libvlc_media_parse_local, ParseTimeoutMs) != 0) {
+        libvlc_event_detach(em, libvlc_MediaParsedChanged, cb, &w);
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ParseWaitMs);
+    libvlc_media_parsed_status_t status = libvlc_media_get_parsed_status(m);
+    while (status == 0 && std::chrono::steady_clock::now() < until) {
+        std::unique_lock<std::mutex> lock(w.mu);
+        w.cv.wait_for(lock, std::chrono::milliseconds(20), [&] { return w.done; });
+        w.done = false;
+        lock.unlock();
+        status = libvlc_media_get_parsed_status(m);
+    }
+    if (status == 0)
+        libvlc_media_parse_stop(m);
+    // Detaching waits for a callback that is running (libvlc sends events under its lock).
+    libvlc_event_detach(em, libvlc_MediaParsedChanged, cb, &w);
+    return status != libvlc_media_parsed_status_failed;
+}
+
+// A local file named by a media's MRL, "" when it is no local file.
+QString localFileOf(libvlc_media_t* m)
+{
+    char* mrl = libvlc_media_get_mrl(m);
+    if (!mrl)
+        return {};
+    const QUrl url(QString::fromUtf8(mrl));
+    libvlc_free(mrl);
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+libvlc_media_t* mediaFor(libvlc_instance_t* vlc, const QString& pathOrUrl)
+{
+    if (hasScheme(pathOrUrl))
+        return libvlc_media_new_location(vlc, pathOrUrl.toUtf8().constData());
+    return libvlc_media_new_path(vlc, QFile::encodeName(QFileInfo(pathOrUrl).absoluteFilePath()).constData());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// The instance
+
+QStringList VlcEngine::instanceOptions()
+{
+    QStringList o = {"--quiet",
+                     "--no-video-title-show",
+                     "--no-stats",
+                     "--no-osd",
+                     "--no-snapshot-preview",
+                     "--no-sub-autodetect-file",
+                     "--no-metadata-network-access",
+                     "--avcodec-hw=none",
+                     "--no-xlib"};
+    // Machines without sound (tests, CI) would probe and complain on every start.
+    if (qEnvironmentVariable("VEDRAL_NO_AUDIO") == QLatin1String("1"))
+        o << "--aout=adummy";
+    return o;
+}
+
+libvlc_instance_t* VlcEngine::instance()
+{
+    struct Holder {
+        libvlc_instance_t* vlc = nullptr;
+        bool tried = false;
+        ~Holder()
+        {
+            if (vlc)
+                libvlc_release(vlc);
+        }
+    };
+    static Holder h;
+    if (!h.tried) {
+        h.tried = true;
+        std::vector<QByteArray> args;
+        for (const QString& s : instanceOptions())
+            args.push_back(s.toUtf8());
+        std::vector<const char*> argv;
+        for (const QByteArray& a : args)
+            argv.push_back(a.constData());
+        h.vlc = libvlc_new(static_cast<int>(argv.size()), argv.data());
+        if (!h.vlc) // an option this libvlc does not know: start plain
+            h.vlc = libvlc_new(0, nullptr);
+    }
+    return h.vlc;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Names the engine opens
+
+QString VlcEngine::dvdFolderForIfo(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.suffix().compare(QLatin1String("ifo"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QString dir = fi.absolutePath();
+    if (QFileInfo(dir).fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
+        return QFileInfo(dir).path();
+    return dir;
+}
+
+QStringList VlcEngine::readPlaylist(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = f.read(256 * 1024);
+    if (data.contains('\0'))
+        return {}; // a movie, not a text playlist
+    const QString text = QString::fromUtf8(data);
+    const QDir base = QFileInfo(path).absoluteDir();
+    auto resolve = [&](QString s) -> QString {
+        s = s.trimmed();
+        if (s.isEmpty())
+            return {};
+        if (hasScheme(s))
+            return s;
+        s.replace('\\', '/');
+        return QFileInfo(s).isAbsolute() ? s : base.absoluteFilePath(s);
+    };
+    QStringList out;
+    if (text.contains(QRegularExpression(QStringLiteral("<\\s*(asx|ref|entry)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption))) {
+        static const QRegularExpression ref(
+            QStringLiteral("<\\s*ref\\b[^>]*?\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+            QRegularExpression::CaseInsensitiveOption);
+        for (auto it = ref.globalMatch(text); it.hasNext() && out.size() < MaxPlaylistEntries;) {
+            const auto m = it.next();
+            const QString r = resolve(m.captured(1) + m.captured(2) + m.captured(3));
+            if (!r.isEmpty())
+                out << r;
+        }
+        return out;
+    }
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+        const QString t = line.trimmed();
+        if (t.isEmpty() || t.startsWith('#') || t.startsWith(QLatin1String("--")))
+            continue;
+        const QString r = resolve(t);
+        if (!r.isEmpty())
+            out << r;
+        if (out.size() >= MaxPlaylistEntries)
+            break;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The engine
+
+VlcEngine::VlcEngine()
+{
+    vlc_ = instance();
+    if (!vlc_)
+        return;
+    libvlc_retain(vlc_);
+    mp_ = libvlc_media_player_new(vlc_);
+    if (!mp_)
+        return;
+    libvlc_video_set_callbacks(mp_, &VlcEngine::onLock, &VlcEngine::onUnlock, &VlcEngine::onDisplay, this);
+    libvlc_video_set_format_callbacks(mp_, &VlcEngine::onFormat, nullptr);
+    libvlc_event_manager_t* em = libvlc_media_player_event_manager(mp_);
+    for (libvlc_event_type_t t : {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused, libvlc_MediaPlayerStopped,
+                                  libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError,
+                                  libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerLengthChanged})
+        libvlc_event_attach(em, t, &VlcEngine::onVlcEvent, this);
+}
+
+VlcEngine::~VlcEngine()
+{
+    if (mp_) {
+        libvlc_event_manager_t* em = libvlc_media_player_event_manager(mp_);
+        for (libvlc_event_type_t t : {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused, libvlc_MediaPlayerStopped,
+                                      libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError,
+                                      libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerLengthChanged})
+            libvlc_event_detach(em, t, &VlcEngine::onVlcEvent, this);
+        libvlc_media_player_stop(mp_);
+        releaseMedia();
+        // Joins the video output: no callback comes after this.
+        libvlc_media_player_release(mp_);
+    }
+    if (vlc_)
+        libvlc_release(vlc_);
+}
+
+void VlcEngine::post(std::function<void()> f)
+{
+    const int gen = generation_.load();
+    QMetaObject::invokeMethod(
+        &guard_,
+        [this, gen, f = std::move(f)] {
+            if (gen == generation_.load())
+                f();
+        },
+        Qt::QueuedConnection);
+}
+
+// Comes on libvlc's threads (and on ours inside libvlc calls): never act here, only post.
+void VlcEngine::onVlcEvent(const libvlc_event_t* ev, void* opaque)
+{
+    auto* self = static_cast<VlcEngine*>(opaque);
+    auto send = [self](EngineEvent e) {
+        self->post([self, e] {
+            if (e == EngineEvent::Playing)
+                self->onPlaying();
+            if (self->listener_.event)
+                self->listener_.event(e);
+        });
+    };
+    switch (ev->type) {
+    case libvlc_MediaPlayerPlaying: send(EngineEvent::Playing); break;
+    case libvlc_MediaPlayerPaused: send(EngineEvent::Paused); break;
+    case libvlc_MediaPlayerStopped: send(EngineEvent::Stopped); break;
+    // Stopping the player from inside its own event deadlocks: the end and errors are handled later.
+    case libvlc_MediaPlayerEndReached: self->post([self] { self->handleEnd(); }); break;
+    case libvlc_MediaPlayerEncounteredError: self->post([self] { self->handleError(); }); break;
+    case libvlc_MediaPlayerTimeChanged: {
+        const double t = ev->u.media_player_time_changed.new_time / 1000.0;
+        // A clock that stays at 0 (some RealMedia files) tells nothing: the control interpolates.
+        if (t > 0)
+            self->post([self, t] {
+                if (self->listener_.time)
+                    self->listener_.time(t);
+            });
+        break;
+    }
+    case libvlc_MediaPlayerLengthChanged: {
+        const double s = ev->u.media_player_length_changed.new_length / 1000.0;
+        if (s > 0)
+            self->post([self, s] {
+                if (self->listener_.length)
+                    self->listener_.length(s);
+            });
+        break;
+    }
+    default: break;
+    }
+}
+
+unsigned VlcEngine::onFormat(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
+                             unsigned* lines)
+{
+    auto* self = static_cast<VlcEngine*>(*opaque);
+    // We are offered the decoder's padded size (160x128 for 160x120); VLC would stretch the picture
+    // into it. The visible size keeps the frame as the movie has it.
+    unsigned w = 0, h = 0;
+    bool exact = libvlc_video_get_size(self->mp_, 0, &w, &h) == 0 && w > 0 && h > 0;
+    if (!exact && self->hintWidth_ > 0 && self->hintHeight_ > 0) {
+        w = static_cast<unsigned>(self->hintWidth_.load());
+        h = static_cast<unsigned>(self->hintHeight_.load());
+        exact = true;
+    }
+    if (!exact) {
+        // Not told yet: the delivery scales the frames back once it is.
+        w = *width;
+        h = *height;
+    }
+    self->formatExact_ = exact;
+    if (w == 0 || h == 0 || w > 16384 || h > 16384)
+        return 0;
+    std::memcpy(chroma, "RV32", 4);
+    *width = w;
+    *height = h;
+    pitches[0] = w * 4;
+    lines[0] = h;
+    {
+        std::lock_guard<std::mutex> lock(self->frameMutex_);
+        self->buffer_ = QImage(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+        self->buffer_.fill(Qt::black);
+    }
+    if (exact) {
+        const QSize size(static_cast<int>(w), static_cast<int>(h));
+        self->post([self, size] {
+            self->visible_ = size;
+            if (self->listener_.size)
+                self->listener_.size(size);
+        });
+    }
+    return 1;
+}
+
+void* VlcEngine::onLock(void* opaque, void** planes)
+{
+    auto* self = static_cast<VlcEngine*>(opaque);
+    self->frameMutex_.lock();
+    planes[0] = self->buffer_.bits();
+    return nullptr;
+}
+
+void VlcEngine::onUnlock(void* opaque, void*, void* const*)
+{
+    static_cast<VlcEngine*>(opaque)->frameMutex_.unlock();
+}
+
+void VlcEngine::onDisplay(void* opaque, void*)
+{
+    auto* self = static_cast<VlcEngine*>(opaque);
+    {
+        std::lock_guard<std::mutex> lock(self->frameMutex_);
+        self->latest_ = self->buffer_.copy();
+    }
+    // One delivery at a time; it takes the newest picture when it runs.
+    if (!self->framePosted_.exchange(true))
+        QMetaObject::invokeMethod(&self->guard_, [self] { self->deliverFrame(); }, Qt::QueuedConnection);
+}
+
+void VlcEngine::deliverFrame()
+{
+    framePosted_ = false;
+    QImage f;
+    {
+        std::lock_guard<std::mutex> lock(frameMutex_);
+        f = latest_;
+    }
+    if (f.isNull() || !running_)
+        return;
+    if (!formatExact_ && !visibleSure_) {
+        // The size the movie really has is told once it decodes, a frame or two after the first.
+        unsigned w = 0, h = 0;
+        if (libvlc_video_get_size(mp_, 0, &w, &h) == 0 && w > 0 && h > 0) {
+            visible_ = QSize(static_cast<int>(w), static_cast<int>(h));
+            visibleSure_ = true;
+        } else if (++unsureFrames_ >= 5) {
+            visible_ = f.size();
+            visibleSure_ = true;
+        }
+        if (!visibleSure_)
+            return; // a stretched picture: wait for the size
+        if (listener_.size)
+            listener_.size(visible_);
+    }
+    if (!visible_.isEmpty() && f.size() != visible_)
+        f = f.scaled(visible_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    frameSinceStart_ = true;
+    if (listener_.frame)
+        listener_.frame(f);
+    // (A player that cannot pause yet would stop instead: wait for the next frame.)
+    if (pauseAtFirstFrame_ && libvlc_media_player_can_pause(mp_)) {
+        pauseAtFirstFrame_ = false;
+        libvlc_media_player_set_pause(mp_, 1);
+    }
+}
+
+void VlcEngine::releaseMedia()
+{
+    for (libvlc_media_t* m : items_)
+        libvlc_media_release(m);
+    items_.clear();
+    if (root_)
+        libvlc_media_release(root_);
+    root_ = nullptr;
+    current_ = -1;
+}
+
+QSize VlcEngine::sizeOf(libvlc_media_t* m)
+{
+    QSize size;
+    libvlc_media_track_t** tracks = nullptr;
+    const unsigned n = libvlc_media_tracks_get(m, &tracks);
+    for (unsigned i = 0; i < n; ++i) {
+        if (tracks[i]->i_type != libvlc_track_video || !tracks[i]->video)
+            continue;
+        if (tracks[i]->video->i_width > 0 && tracks[i]->video->i_height > 0) {
+            size = QSize(static_cast<int>(tracks[i]->video->i_width), static_cast<int>(tracks[i]->video->i_height));
+            break;
+        }
+    }
+    if (tracks)
+        libvlc_media_tracks_release(tracks, n);
+    if (size.isEmpty()) {
+        // An MPEG program stream tells no tracks before it plays; its video's sequence header has the size.
+        const QString f = localFileOf(m);
+        if (!f.isEmpty())
+            size = mpegSequenceSize(f);
+    }
+    return size;
+}
+
+MediaInfo VlcEngine::infoOf(libvlc_media_t* m) const
+{
+    MediaInfo info;
+    info.ok = true;
+    const libvlc_time_t d = libvlc_media_get_duration(m);
+    if (d > 0)
+        info.length = d / 1000.0;
+    const QSize size = current_ >= 0 && items_[static_cast<size_t>(current_)] == m ? visibleHint_ : sizeOf(m);
+    info.width = std::max(0, size.width());
+    info.height = std::max(0, size.height());
+    return info;
+}
+
+MediaInfo VlcEngine::load(const QString& path)
+{
+    unload();
+    if (!mp_ || path.isEmpty())
+        return {};
+
+    const QString dvd = dvdFolderForIfo(path);
+    if (!dvd.isEmpty()) {
+        // A DVD is not parsed (it is no local file): its length and size come once it plays.
+        if (!QFileInfo(path).isFile())
+            return {};
+        libvlc_media_t* m = libvlc_media_new_location(vlc_, ("dvd://" + dvd).toUtf8().constData());
+        if (!m)
+            return {};
+        items_.push_back(m);
+        libvlc_media_retain(m);
+        root_ = m;
+        startItem(0);
+        MediaInfo info;
+        info.ok = true;
+        return info;
+    }
+
+    QString file = path;
+    if (!hasScheme(file) && !QFileInfo(file).isFile()) {
+        QString alt = file;
+        alt.replace('\\', '/');
+        if (alt == file || !QFileInfo(alt).isFile())
+            return {};
+        file = alt;
+    }
+    root_ = mediaFor(vlc_, file);
+    if (!root_)
+        return {};
+    if (isRealMediaName(file))
+        // libavformat picks these up first, and a seek in RealVideo 1 with RealAudio ends the movie.
+        libvlc_media_add_option(root_, ":demux=real,any");
+    const bool local = !hasScheme(file) || file.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+    if (local && !parseLocal(root_)) {
+        releaseMedia();
+        return {};
+    }
+
+    // A playlist plays its entries in order; entries that name missing files are left out.
+    auto addEntry = [this](libvlc_media_t* m) {
+        const QString f = localFileOf(m);
+        if (!f.isEmpty() && (!QFileInfo(f).isFile() || !parseLocal(m))) {
+            libvlc_media_release(m);
+            return;
+        }
+        items_.push_back(m);
+    };
+    bool isList = false;
+    if (libvlc_media_list_t* subs = libvlc_media_subitems(root_)) {
+        libvlc_media_list_lock(subs);
+        const int n = std::min(libvlc_media_list_count(subs), MaxPlaylistEntries);
+        std::vector<libvlc_media_t*> entries;
+        for (int i = 0; i < n; ++i)
+            if (libvlc_media_t* m = libvlc_media_list_item_at_index(subs, i))
+                entries.push_back(m);
+        libvlc_media_list_unlock(subs);
+        libvlc_media_list_release(subs);
+        isList = !entries.empty();
+        for (libvlc_media_t* m : entries)
+            addEntry(m);
+    }
+    if (!isList && local && isPlaylistName(file)) {
+        // Kinds libvlc does not read itself (.rmm, an .lsx without "<asx").
+        const QStringList entries = readPlaylist(file);
+        isList = !entries.isEmpty();
+        for (const QString& e : entries)
+            if (libvlc_media_t* m = mediaFor(vlc_, e))
+                addEntry(m);
+    }
+    if (isList) {
+        if (items_.empty()) {
+            releaseMedia();
+            return {};
+        }
+    } else {
+        libvlc_media_retain(root_);
+        items_.push_back(root_);
+    }
+    startItem(0);
+    return infoOf(items_.front());
+}
+
+void VlcEngine::startItem(int index)
+{
+    current_ = index;
+    visibleHint_ = sizeOf(items_[static_cast<size_t>(index)]);
+    hintWidth_ = std::max(0, visibleHint_.width());
+    hintHeight_ = std::max(0, visibleHint_.height());
+    visible_ = QSize();
+    visibleSure_ = false;
+    unsureFrames_ = 0;
+    formatExact_ = false;
+    libvlc_media_player_set_media(mp_, items_[static_cast<size_t>(index)]);
+}
+
+void VlcEngine::unload()
+{
+    if (!mp_)
+        return;
+    libvlc_media_player_stop(mp_);
+    libvlc_media_player_set_media(mp_, nullptr);
+    ++generation_;
+    releaseMedia();
+    running_ = paused_ = pauseAtFirstFrame_ = frameSinceStart_ = false;
+    pendingStart_ = startCheck_ = 0;
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    latest_ = QImage();
+}
+
+void VlcEngine::resetToFirstItem()
+{
+    libvlc_media_player_stop(mp_);
+    ++generation_; // what the stopped input still had to say is old news
+    running_ = paused_ = pauseAtFirstFrame_ = frameSinceStart_ = false;
+    startCheck_ = 0;
+    if (current_ != 0 && !items_.empty())
+        startItem(0);
+}
+
+void VlcEngine::play()
+{
+    if (!mp_ || items_.empty())
+        return;
+    if (running_) {
+        if (pauseAtFirstFrame_)
+            pauseAtFirstFrame_ = false; // still playing: nothing to resume
+        else if (paused_)
+            libvlc_media_player_set_pause(mp_, 0);
+        paused_ = false;
+        return;
+    }
+    running_ = true;
+    paused_ = false;
+    frameSinceStart_ = false;
+    libvlc_media_player_play(mp_);
+    if (pendingStart_ > 0)
+        libvlc_media_player_set_time(mp_, static_cast<libvlc_time_t>(pendingStart_ * 1000));
+    startCheck_ = pendingStart_;
+    pendingStart_ = 0;
+}
+
+void VlcEngine::pause()
+{
+    if (!mp_ || !running_ || paused_)
+        return;
+    paused_ = true;
+    if (!frameSinceStart_ && !visibleHint_.isEmpty()) {
+        // Hold the first frame rather than a black picture; the timer covers a frame that never comes.
+        pauseAtFirstFrame_ = true;
+        const int gen = generation_.load();
+        QTimer::singleShot(1500, &guard_, [this, gen] {
+            if (gen == generation_.load() && pauseAtFirstFrame_) {
+                pauseAtFirstFrame_ = false;
+                libvlc_media_player_set_pause(mp_, 1);
+            }
+        });
+        return;
+    }
+    libvlc_media_player_set_pause(mp_, 1);
+}
+
+void VlcEngine::stop()
+{
+    if (!mp_)
+        return;
+    resetToFirstItem();
+    pendingStart_ = 0;
+}
+
+void VlcEngine::seek(double seconds)
+{
+    if (!mp_ || items_.empty())
+        return;
+    if (!running_) {
+        pendingStart_ = seconds;
+        return;
+    }
+    libvlc_media_player_set_time(mp_, static_cast<libvlc_time_t>(seconds * 1000));
+}
+
+void VlcEngine::onPlaying()
+{
+    applyAudio();
+    // Some demuxers (RealMedia) lose a seek made while they open: seek again now that they play.
+    if (startCheck_ > 0 && running_ && libvlc_media_player_get_time(mp_) < (startCheck_ - 0.5) * 1000)
+        libvlc_media_player_set_time(mp_, static_cast<libvlc_time_t>(startCheck_ * 1000));
+    startCheck_ = 0;
+}
+
+void VlcEngine::applyAudio()
+{
+    if (!mp_)
+        return;
+    libvlc_audio_set_volume(mp_, volume_);
+    libvlc_audio_set_mute(mp_, mute_ ? 1 : 0);
+}
+
+void VlcEngine::setVolume(int percent)
+{
+    volume_ = percent;
+    if (running_)
+        applyAudio();
+}
+
+void VlcEngine::setMute(bool mute)
+{
+    mute_ = mute;
+    if (running_)
+        applyAudio();
+}
+
+void VlcEngine::handleEnd()
+{
+    if (!running_)
+        return;
+    if (current_ + 1 < static_cast<int>(items_.size())) {
+        // The next entry of a playlist.
+        libvlc_media_player_stop(mp_);
+        ++generation_;
+        startItem(current_ + 1);
+        frameSinceStart_ = false;
+        libvlc_media_player_play(mp_);
+        if (paused_)
+            pauseAtFirstFrame_ = true;
+        return;
+    }
+    resetToFirstItem();
+    if (listener_.event)
+        listener_.event(EngineEvent::Ended);
+}
+
+void VlcEngine::handleError()
+{
+    if (!running_)
+        return;
+    resetToFirstItem();
+    if (listener_.event)
+        listener_.event(EngineEvent::Error);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Engine selection
+
+namespace {
+MediaEngineFactory& factorySlot()
+{
+    static MediaEngineFactory f;
+    return f;
+}
+} // namespace
+
+MediaEngineFactory mediaEngineFactory()
+{
+    if (factorySlot())
+        return factorySlot();
+    return [] { return std::unique_ptr<MediaEngine>(std::make_unique<VlcEngine>()); };
+}
+
+void setMediaEngineFactory(MediaEngineFactory factory) { factorySlot() = std::move(factory); }
+
+std::unique_ptr<MediaEngine> makeMediaEngine()
+{
+    std::unique_ptr<MediaEngine> e = mediaEngineFactory()();
+    if (!e)
+        e = std::make_unique<VlcEngine>();
+    return e;
+}
+
+} // namespace vedral
