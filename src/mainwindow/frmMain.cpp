@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 #include "core/State.h"
 #include "mainwindow/Icons.h"
+#include "view/PictureDecoders.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ bool frmMainLoaded() { return g_frmMain.IsLoaded(); }
 FrmMain::FrmMain() : vb::Form(QStringLiteral("frmMain"))
 {
     setWindowIcon(appIcon());
+    installPictureDecoders();
     KeyPreview = true;
     createControls();
     createMenus();
@@ -109,9 +111,9 @@ void FrmMain::createControls()
 
     // View area.
     ImgEgg = make<vb::ImageBox>(this, "ImgEgg", 100, 2850, 5670, 5040);
-    WebBrowser1 = make<vb::Control<QWidget>>(this, "WebBrowser1", 40, 2890, 5670, 5040);
+    WebBrowser1 = make<WebBrowser>(this, "WebBrowser1", 40, 2890, 5670, 5040);
     WebBrowser1->hide();
-    MediaPlayer1 = make<vb::Control<QWidget>>(this, "MediaPlayer1", 100, 2850, 5670, 5040);
+    MediaPlayer1 = make<MediaPlayer>(this, "MediaPlayer1", 100, 2850, 5670, 5040);
     MediaPlayer1->hide();
 
     // Crop rectangle: four dotted lines on an overlay, the size label above them.
@@ -142,7 +144,7 @@ void FrmMain::createControls()
         l->setBorderStyle(1);
     }
     LabFil->setBorderStyle(1);
-    ImgTyp = make<vb::ImageBox>(s, "ImgTyp", 650, 25, 240, 240);
+    ImgTyp = make<vb::ImageBox>(s, "ImgTyp", 650, 40, 195, 195);
     ImgTyp->setStretch(true);
     for (QWidget* w : {static_cast<QWidget*>(LabNum), static_cast<QWidget*>(LabFil), static_cast<QWidget*>(LabSiz),
                        static_cast<QWidget*>(LabPix), static_cast<QWidget*>(LabZoom), static_cast<QWidget*>(ImgTyp)})
@@ -174,6 +176,39 @@ void FrmMain::createControls()
     HScroll1->Change = [this] { HScroll1_Change(); };
     CboType->Click = [this] { CboType_Click(); };
     cmdHelp->Click = [this] { cmdHelp_Click(); };
+
+    // browsing events
+    Drive1->Scroll = [this] { Drive1_Scroll(); };
+    Dir1->MouseDown = [this](int b, int s, float x, float y) { Dir1_MouseDown(b, s, x, y); };
+    cmdUp->Click = [this] { cmdUp_Click(); };
+    cmdRefr->Click = [this] { cmdRefr_Click(); };
+    cmdNext->Click = [this] { cmdNext_Click(); };
+    cmdBack->Click = [this] { cmdBack_Click(); };
+    Frame1->Click = [this] { Frame1_Click(); };
+    TimerImage->OnTimer = [this] { TimerImage_Timer(); };
+
+    // layout events
+    CboURL->Change = [this] { CboURL_Change(); };
+    CboURL->Click = [this] { CboURL_Click(); };
+    CboURL->DropDown = [this] { CboURL_DropDown(); };
+    CboURL->Scroll = [this] { CboURL_Scroll(); };
+    cmdClear->Click = [this] { cmdClear_Click(); };
+    cmdClear->setEnabled_(false); // until the history holds an entry
+    cmdRitaglia->Click = [this] { cmdRitaglia_Click(); };
+    ImgEgg->MouseDown = [this](int b, int s, float x, float y) { ImgEgg_MouseDown(b, s, x, y); };
+    ImgEgg->MouseMove = [this](int b, int s, float x, float y) { ImgEgg_MouseMove(b, s, x, y); };
+    ImgEgg->MouseUp = [this](int b, int s, float x, float y) { ImgEgg_MouseUp(b, s, x, y); };
+    MediaPlayer1->MouseDown = [this](int b, int s, float x, float y) { MediaPlayer1_MouseDown(b, s, x, y); };
+    MediaPlayer1->MouseMove = [this](int b, int s, float x, float y) { MediaPlayer1_MouseMove(b, s, x, y); };
+    MediaPlayer1->MouseUp = [this](int b, int s, float x, float y) { MediaPlayer1_MouseUp(b, s, x, y); };
+    LabMis->Click = [this] { LabMis_Click(); };
+    LabMis->MouseDown = [this](int b, int s, float x, float y) { LabMis_MouseDown(b, s, x, y); };
+    LabMis->setBackColor(palette().color(QPalette::ToolTipBase)); // the info colours
+    LabMis->setForeColor(palette().color(QPalette::WindowText));
+
+    // view events
+    cmdExpand->Click = [this] { cmdExpand_Click(); };
+    cmdReduce->Click = [this] { cmdReduce_Click(); };
 }
 
 void FrmMain::createMenus()
@@ -221,6 +256,17 @@ void FrmMain::createMenus()
     SFCrop.add(QStringLiteral("mnuCropSave"), QStringLiteral("Save Area as"));
     SFCrop.add(QStringLiteral("mnuCropClip"), QStringLiteral("Copy selected Area to clipboard"));
     SFCrop.add(QStringLiteral("mnuCropPrint"), QStringLiteral("Print  Area"));
+
+    // layout events
+    SFCrop.find(QStringLiteral("mnuCropClip"))->Click = [this] { mnuCropClip_Click(); };
+    SFCrop.find(QStringLiteral("mnuCropPrint"))->Click = [this] { mnuCropPrint_Click(); };
+    SFCrop.find(QStringLiteral("mnuCropSave"))->Click = [this] { mnuCropSave_Click(); };
+
+    // browsing events
+    DIRPOPUP.find(QStringLiteral("mnuDirOpen"))->Click = [this] { mnuDirOpen_Click(); };
+    DIRPOPUP.find(QStringLiteral("mnuDirExpl"))->Click = [this] { mnuDirExpl_Click(); };
+
+    wireViewMenus();
 }
 
 vb::MenuItem* FrmMain::menu(const QString& name)

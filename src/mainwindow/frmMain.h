@@ -1,5 +1,7 @@
 #pragma once
 // The main window: toolbar frame with the folder browsing controls, the view area and the status bar.
+#include "platform/MediaPlayer.h"
+#include "platform/WebBrowser.h"
 #include "runtime/Controls.h"
 #include "runtime/DirListBox.h"
 #include "runtime/DriveListBox.h"
@@ -54,8 +56,8 @@ public:
 
     // View area.
     vb::ImageBox* ImgEgg = nullptr;
-    vb::Control<QWidget>* WebBrowser1 = nullptr;  // browser control (animated GIFs)
-    vb::Control<QWidget>* MediaPlayer1 = nullptr; // media-player control
+    vedral::WebBrowser* WebBrowser1 = nullptr;    // browser control (animated GIFs)
+    vedral::MediaPlayer* MediaPlayer1 = nullptr;  // media-player control
     vb::LineOverlay* CropLines = nullptr;
     vb::Line LinOrizTop, LinOrizBot, LinVertLef, LinVertRig;
     vb::Label* LabMis = nullptr;
@@ -118,12 +120,179 @@ public:
     QString MovieFileOfPlayer() const;
 
     // --- browsing members (drives, folder change, type filter, refresh, slideshow) ---
+    // Set by the refresh: the next folder change clears it and leaves the player alone.
+    bool KeepPlayer = false;
+    // What the shell answered when a folder list entry was last explored.
+    int ExploreShellResult = 0;
+
+    // Drives and folder change.
+    bool Testa_CDPronto(const QString& DriveText);
+    void Drive1_Scroll();
+    void cmdUp_Click();
+    void Dir1_MouseDown(int Button, int Shift, float X, float Y);
+    void mnuDirOpen_Click();
+    void mnuDirExpl_Click();
+    // The drive list's drive as the handlers name it: its mount point (an optical drive without a disc: its
+    // device).
+    QString DriveOfList() const;
+    // Testa_CDPronto for the drive list's entry, looked up again among the drives as they are now (the list
+    // keeps the entry it was read with: an ejected disc or an unmounted volume is not ready).
+    bool DriveListReady();
+    // The drive prompt the folder handlers share: "Drive <drive> Not Ready ..." for error 68, else
+    // "Error reading Drive <drive>", with Retry and Cancel. True on Retry.
+    bool DrivePrompt(int error, const QString& drive);
+    // After Cancel in the drive prompt: the drive list goes to the drive when its volume has a label, else
+    // to AppDrive with control events off. Control events are on at the end.
+    void RestoreDriveList(const QString& drive);
+
+    // Type-filter change and the program-wide refresh.
+    void cmdRefr_Click();
+
+    // Stepping and the slideshow.
+    void cmdNext_Click();
+    void cmdBack_Click();
+    void TimerImage_Timer();
+    void Frame1_Click();
+    // Pause: interval 0 and disabled. Restart: the slideshow interval and enabled, only while CycleOn.
+    void PauseSlideshow();
+    void RestartSlideshow();
+
+    // What the program last opened through the shell. A slideshow tick is skipped while Vedral is not the
+    // active application and that was a presentation or a folder (a program of the desktop is in front).
+    enum class ShellOpenKind { None, Presentation, Folder, Other };
+    static void noteShellOpen(ShellOpenKind kind);
+    static ShellOpenKind lastShellOpen();
+    // Whether Vedral is the active application; tests replace it (empty: the application state decides).
+    static inline std::function<bool()> AppActiveProbe;
+    bool SlideTickSkipped() const;
+
+    // The thumbnail index, reached through hooks that the index window sets (nothing happens while unset):
+    // hiding its cell grid and progress label, and building page IndexPage of the current list.
+    static inline std::function<void()> IndexGridHider;
+    static inline std::function<void()> IndexPageBuilder;
+    void hideIndexGrid();
+    void requestIndexPage();
     // --- end browsing members ---
 
     // --- layout members (resize, crop, path box, keyboard) ---
+    // Resize: the fit factors of the re-fit and the browser's area.
+    float FitFactor = 0, FitFactorX = 0, FitFactorY = 0;
+    float AreaHeight = 0, AreaWidth = 0;
+    // How often the layout ran (tests read it).
+    int layoutCount = 0;
+
+    // Path box and its history.
+    void Inserisci_URL(const QString& Path);
+    void CboURL_Change();
+    void CboURL_Click();
+    void CboURL_DropDown();
+    void CboURL_Scroll();
+    void cmdClear_Click();
+
+    // The command the last key ran, "" when it ran none (tests read it).
+    QString lastKeyCommand;
+
+    // Crop selection: a rectangle over ImgEgg or MediaPlayer1, relative to the control pressed.
+    bool CropDrawing = false;
+    QString SavedTip;
+    void cmdRitaglia_Click();
+    void Clip_Punto_Inizio(float X, float Y, vb::Control<QWidget>* Ctl);
+    void Clip_Punto_Fine(float X, float Y, vb::Control<QWidget>* Ctl);
+    void CropDragStep(float X, float Y, vb::Control<QWidget>* Ctl);
+    void Misura_Area(vb::Control<QWidget>* Ctl);
+    void EndCropMode();
+    void LabMis_Click();
+    void LabMis_MouseDown(int Button, int Shift, float X, float Y);
+    void ImgEgg_MouseDown(int Button, int Shift, float X, float Y);
+    void ImgEgg_MouseMove(int Button, int Shift, float X, float Y);
+    void ImgEgg_MouseUp(int Button, int Shift, float X, float Y);
+    void MediaPlayer1_MouseDown(int Button, int Shift, float X, float Y);
+    void MediaPlayer1_MouseMove(int Button, int Shift, float X, float Y);
+    void MediaPlayer1_MouseUp(int Button, int Shift, float X, float Y);
+
+    // Commands the keys, the viewer mouse and the crop popup call; their own code fills them in
+    // (CommandStubs.cpp until then).
+    void SFDelete_Click();
+    void SFRename_Click();
+    void SFInfo_Click();
+    void mnuMove_Click();
+    void mnuClipboard_Click();
+    void cmdSave_Click();
+    void cmdPrint_Click();
+    void cmdGrab_Click();
+    void mnuWall_Click();
+    void mnuRemoveWall_Click();
+    void cmdAdd_Click();
+    void mnuRemove_Click();
+    void mnuGlobal_Click();
+    void cmdIndex_Click();
+    void cmdAbout_Click();
+    void mnuCropClip_Click();
+    void mnuCropPrint_Click();
+    void mnuCropSave_Click();
+    void Img_Punto_Inizio(vb::Control<QWidget>* Ctl, float X, float Y);
+    void Img_Punto_Fine(vb::Control<QWidget>* Ctl, float X, float Y);
+    // The viewer popup SFPOPUP in its picture and its movie variant.
+    void ShowPicturePopup();
+    void ShowMoviePopup();
     // --- end layout members ---
 
     // --- view members (display, scaling, movie commands) ---
+    // The shown file: caption text, dimensions (or duration) text, natural width in pixels.
+    QString CaptionText;
+    QString DimText;
+    float NaturalWidthPx = 0;
+    // Right edge of LabZoom taken before a scaling; LabZoom, LabPix and LabSiz are right-aligned to it.
+    float LabZoomRight = 0;
+    // What the shell answered when it last opened a presentation (the slideshow tick compares it).
+    int PptShellResult = 0;
+    // The picture of a thumbnail cell by its index, for a display that reuses it (set by the index window).
+    std::function<vb::Picture(int index)> CellPicture;
+
+    void Zoom_Image(int Percent, const QString& Source);
+    void Adatta_Image(const QString& Source);
+    void Reale_Image(const QString& Source);
+    void Centra_Image(vb::Control<QWidget>* Ctl);
+    void mnufit_Click();
+    void mnuFull_Click();
+    void mnu10_Click();
+    void mnu25_Click();
+    void mnu50_Click();
+    void mnu75_Click();
+    void mnu100_Click();
+    void mnu125_Click();
+    void mnu150_Click();
+    void mnu175_Click();
+    void mnu200_Click();
+    void mnu300_Click();
+    void mnu400_Click();
+    void mnu800_Click();
+    void cmdExpand_Click();
+    void cmdReduce_Click();
+    void mnuAnim_Click();
+    void mnuPlay_Click();
+    void mnuStop_Click();
+    void mnuFullScreen_Click();
+    // Connects the popup's zoom, fit and movie items to their handlers (after the menus exist).
+    void wireViewMenus();
+    // 07", 42", 3' 05": whole seconds, halves to even.
+    static QString DurationText(double seconds);
+    // Counts displays, so that one that yields stops when another has started meanwhile.
+    quint64 displayGeneration = 0;
+
+private:
+    QString ShownPath() const;
+    // Puts the picture of Source into ImgEgg: "" loads the shown file, "ImgEgg" keeps it, else a cell's.
+    void LoadViewPicture(const QString& Source);
+    // Natural size (pixels) into NaturalWidthPx, DimText and the tooltip; then the pixels/cm part.
+    void NoteNaturalSize();
+    void AppendPixelsPerCm();
+    void RightAlignLabels();
+    void LayoutStatusBar();
+    vb::Picture StatusIcon();
+    bool shownByFullPath_ = false;
+
+public:
     // --- end view members ---
 
     // --- index members ---

@@ -97,7 +97,13 @@ public:
             std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
             return firstButtonAnswer(style);
         }
-        std::unique_ptr<QMessageBox> box = buildMessageBox(text, style, title, QApplication::activeWindow());
+        // No parent: a window that goes away while the box is open must not take the box with it.
+        std::unique_ptr<QMessageBox> box = buildMessageBox(text, style, title, nullptr);
+        box->setWindowModality(Qt::ApplicationModal);
+        if (QWidget* near = QApplication::activeWindow(); near && near->isVisible()) {
+            box->adjustSize();
+            box->move(near->frameGeometry().center() - box->rect().center());
+        }
         QPointer<QMessageBox> guard(box.get());
         box->exec();
         if (!guard) { // the parent went away while the box was open and took the box with it

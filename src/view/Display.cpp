@@ -1,28 +1,394 @@
-// The display operation: shows a file in the view area by its type.
+// The display operation: shows a file in the view area by its type, then the status bar, the caption and the
+// buttons that make sense for it.
+#include "core/Helpers.h"
 #include "core/State.h"
+#include "mainwindow/Icons.h"
 #include "mainwindow/frmMain.h"
+#include "platform/ShellLauncher.h"
+#include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
+#include "runtime/VbError.h"
+#include "view/PictureDecoders.h"
+#include "view/TypeKeyRule.h"
+#include "view/frmMessage.h"
 
 namespace vedral {
+
+namespace {
+
+template <class F>
+void ignoringErrors(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+QString tipText(const QString& file, const QString& dim, const QString& size)
+{
+    return QStringLiteral(" ") + file + QStringLiteral("  (") + dim + QStringLiteral(")  ") + size +
+           QStringLiteral(" ");
+}
+
+} // namespace
+
+QString FrmMain::ShownPath() const { return vb::joinPath(G().CurFolder, G().CurFile); }
+
+QString FrmMain::DurationText(double seconds)
+{
+    const long long d = vb::roundHalfEven(seconds);
+    const QChar q = QLatin1Char('"');
+    if (d < 10)
+        return QStringLiteral("0") + QString::number(d) + q;
+    if (d < 60)
+        return QString::number(d) + q;
+    const long long m = d / 60, s = d - 60 * m;
+    return QString::number(m) + (s < 10 ? QStringLiteral("' 0") : QStringLiteral("' ")) + QString::number(s) + q;
+}
+
+void FrmMain::LoadViewPicture(const QString& Source)
+{
+    if (Source.isEmpty()) {
+        installPictureDecoders();
+        vb::Screen().setMousePointer(vb::vbHourglass);
+        ImgEgg->setPicture(vb::LoadPicture(ShownPath()));
+        vb::Screen().setMousePointer(vb::vbDefault);
+    } else if (Source != QLatin1String("ImgEgg")) {
+        bool ok = false;
+        const int index = Source.toInt(&ok);
+        if (!ok || !CellPicture)
+            throw vb::VbError(vb::ErrInvalidPicture);
+        ImgEgg->setPicture(CellPicture(index));
+    }
+}
+
+void FrmMain::NoteNaturalSize()
+{
+    if (ImgEgg->Picture().isEmpty()) { // nothing shown (a presentation, a failed load): no size to tell
+        NaturalWidthPx = 0;
+        DimText.clear();
+        return;
+    }
+    // Read as the window's pixel scale gives it: the control's size, which is the picture's when not stretched.
+    NaturalWidthPx = ImgEgg->Width() / vb::TwipsPerPixel;
+    const long long h = vb::roundHalfEven(ImgEgg->Height() / vb::TwipsPerPixel);
+    DimText = QString::number(vb::roundHalfEven(NaturalWidthPx)) + QStringLiteral(" x ") + QString::number(h);
+    ImgEgg->setToolTipText(tipText(G().CurFile, DimText, G().CurSizeText));
+}
+
+void FrmMain::AppendPixelsPerCm()
+{
+    const double cm = vb::twipsToCm(ImgEgg->Width());
+    if (cm <= 0 || DimText.isEmpty())
+        return;
+    const long long n = vb::roundHalfEven(static_cast<float>(NaturalWidthPx / cm));
+    DimText += QStringLiteral(" (") + QString::number(n) + QStringLiteral(" pixels/cm)");
+}
+
+vb::Picture FrmMain::StatusIcon()
+{
+    const QString& t = G().ShownType;
+    FrmMessage* m = nullptr;
+    auto icons = [&m]() -> FrmMessage& {
+        if (!m)
+            m = &frmMessage();
+        return *m;
+    };
+    if (t == QLatin1String("MPEG"))
+        return icons().ImgMPG->Picture();
+    if (t == QLatin1String("AVI"))
+        return icons().ImgAvi->Picture();
+    if (t == QLatin1String("ASF"))
+        return icons().ImgASF->Picture();
+    if (t == QLatin1String("RAM"))
+        return icons().ImgRAM->Picture();
+    if (t == QLatin1String("QT"))
+        return icons().ImgQT->Picture();
+    if (t == QLatin1String("PPT"))
+        return icons().ImgPPT->Picture();
+    if (t == QLatin1String("JPG"))
+        return icons().ImgJPG->Picture();
+    if (t == QLatin1String("ICO")) {
+        vb::Picture own;
+        ignoringErrors([&] { own = vb::LoadPicture(ShownPath()); });
+        return own;
+    }
+    static const vb::Picture windowIcon =
+        vb::Picture::fromImage(appIcon().pixmap(32, 32).toImage(), vb::PictureKind::Icon);
+    return windowIcon;
+}
+
+void FrmMain::LayoutStatusBar()
+{
+    auto& g = G();
+    const int upper = static_cast<int>(g.FileList.size()) - 1;
+    const QString sp = QStringLiteral(" ");
+    LabNum->setCaption(sp + QString::number(g.CurIndex + 1) + QStringLiteral("/") + QString::number(upper + 1) + sp);
+    LabSiz->setLeft(LabNum->Left() + LabNum->Width());
+    LabSiz->setCaption(sp + g.CurSizeText + sp);
+    LabPix->setLeft(LabSiz->Left() + LabSiz->Width());
+    LabPix->setCaption(sp + DimText + sp);
+    LabZoom->setLeft(LabPix->Left() + LabPix->Width());
+    LabZoom->setCaption(ZoomPercent > 0 ? sp + vb::singleText(static_cast<float>(ZoomPercent)) + QStringLiteral("% ")
+                                        : QStringLiteral(" 100% "));
+    LabFil->setWidth(FraFondoBot->Width() - LabZoom->Left() - LabZoom->Width() - LabNum->Left() - 120);
+    LabFil->setLeft(LabNum->Left() + LabNum->Width());
+    ImgTyp->setLeft(LabFil->Left() + 50);
+    ImgTyp->setPicture(StatusIcon());
+    // The three labels end at the right edge; the file label fills the space between.
+    for (vb::Label* l : {LabSiz, LabPix, LabZoom})
+        l->setLeft(l->Left() + LabFil->Width());
+    LabFil->setCaption(QStringLiteral("      ") + g.CurFile + sp);
+    if (LabNum->isHidden())
+        for (QWidget* w : std::initializer_list<QWidget*>{LabNum, LabFil, LabSiz, LabPix, LabZoom, ImgTyp})
+            w->show();
+}
 
 void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& Source, bool FullPath,
                            double StartPos)
 {
-    (void)Back;
-    (void)Source;
-    (void)FullPath;
-    (void)StartPos;
     auto& g = G();
-    if (g.FileList.isEmpty() || g.FileList[0].isEmpty())
-        return;
-    if (!FileName.isEmpty()) {
-        g.CurFile = FileName;
-        g.CurIndex = static_cast<int>(g.FileList.indexOf(FileName));
-    } else {
-        g.CurIndex = (g.CurIndex + 1) % static_cast<int>(g.FileList.size());
-        g.CurFile = g.FileList[g.CurIndex];
+    if (g.CropMode)
+        EndCropMode();
+
+    // Stepping past either end changes nothing.
+    const int upper = static_cast<int>(g.FileList.size()) - 1;
+    if (FileName.isEmpty()) {
+        if (Back) {
+            if (--g.CurIndex < 0) {
+                g.CurIndex = 0;
+                return;
+            }
+        } else if (++g.CurIndex > upper) {
+            if (g.CycleOn) {
+                g.CurIndex = 0;
+            } else {
+                g.CurIndex = upper;
+                return;
+            }
+        }
     }
-    setCaption(QStringLiteral(" ") + g.CurFile + QStringLiteral("  - Vedral "));
+
+    const quint64 generation = ++displayGeneration;
+    // A handler that runs during a yield may show another file; this display then leaves the view to it.
+    auto yieldSuperseded = [&] {
+        vb::DoEvents();
+        return generation != displayGeneration;
+    };
+
+    // Status bar and view back to the cleared state.
+    ImgTyp->setPicture(vb::Picture());
+    for (QWidget* w : std::initializer_list<QWidget*>{LabNum, LabFil, LabSiz, LabPix, LabZoom})
+        w->hide();
+    ImgEgg->setEnabled_(false);
+    TimerImage->setInterval(0);
+    TimerImage->setEnabled(false);
+    ZoomPercent = 0;
+    Picture1->setPicture(vb::Picture());
+
+    ignoringErrors([&] { MediaPlayer1->hide(); });
+    ignoringErrors([&] { MediaPlayer1->StopPlay(); });
+    ignoringErrors([&] { MediaPlayer1->setMovieFile(QString()); });
+    ignoringErrors([&] {
+        ImgEgg->hide();
+        ImgEgg->setPicture(vb::Picture());
+    });
+    ignoringErrors([&] { WebBrowser1->hide(); });
+    for (vb::CommandButton* b : {cmdExpand, cmdReduce, cmdPrint, cmdSave, cmdClip, cmdAdd})
+        b->setEnabled_(false);
+    g.AnimOn = false;
+    if (yieldSuperseded())
+        return;
+
+    // The file.
+    if (FullPath) {
+        // The list's folder is kept once: a second full-path display must not take the first one's folder.
+        if (!shownByFullPath_)
+            ListFolder = g.CurFolder;
+        shownByFullPath_ = true;
+        g.CurFile = FileNameOf(FileName);
+        g.CurFolder = FolderOf(FileName);
+    } else {
+        shownByFullPath_ = false;
+        g.CurFolder = ListFolder;
+        g.CurFile.clear();
+        if (!FileName.isEmpty()) {
+            // The exact name first (names that differ only in case are different files here), else the first
+            // entry equal ignoring case.
+            qsizetype found = g.FileList.indexOf(FileName);
+            if (found < 0)
+                for (qsizetype i = 0; i < g.FileList.size(); ++i)
+                    if (g.FileList[i].compare(FileName, Qt::CaseInsensitive) == 0) {
+                        found = i;
+                        break;
+                    }
+            if (found >= 0) {
+                g.CurFile = FileName;
+                g.CurIndex = static_cast<int>(found);
+            }
+        } else {
+            if (g.CurIndex >= 0 && g.CurIndex <= upper)
+                g.CurFile = g.FileList[g.CurIndex];
+            if (g.CurFile.isEmpty()) {
+                vb::Screen().setMousePointer(vb::vbDefault);
+                return;
+            }
+        }
+    }
+    const QString path = ShownPath();
+
+    CaptionText = QStringLiteral(" ") + g.CurFile + QStringLiteral("  - ") + vb::App().Title + QStringLiteral(" ");
+    g.CurSizeText.clear();
+    ignoringErrors([&] { g.CurSizeText = FileSizeText(path); });
+    g.ShownType = TypeKeyRule(g.CurFile);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdExpand, cmdReduce, Option1[0], Option1[1]})
+        w->setEnabled(true);
+    if (!Option1[0]->Value() && !Option1[1]->Value()) {
+        // After a zoom: back to "Full size", without the option's own scaling.
+        OptionClickOn = false;
+        Option1[1]->setValue(true);
+        OptionClickOn = true;
+    }
+
+    enum class Tail { Enable, Status };
+    Tail tail = Tail::Enable;
+    if (isPowerPointKey(g.ShownType)) {
+        if (!g.CycleOn)
+            ignoringErrors([&] { PptShellResult = shellLauncher().ShellExecute(QStringLiteral("Open"), path); });
+        g.MovieShown = false;
+    } else if (isMovieKey(g.ShownType)) {
+        g.MovieShown = true;
+        if (!vb::fileExists(path)) {
+            tail = Tail::Status;
+        } else {
+            MediaPlayer& mp = *MediaPlayer1;
+            ignoringErrors([&] {
+                mp.StopPlay();
+                mp.setMovieFile(QString());
+            });
+            if (yieldSuperseded())
+                return;
+            ignoringErrors([&] {
+                mp.setStartOnLoad(g.AutoPlay);
+                mp.setMovieFile(path);
+                mp.setPlayerFlag1056(true);
+                mp.setPlayerFlag23(true);
+                mp.setPlayerFlag26(true);
+                mp.setPlayerFlag24(true);
+                mp.setPlayerFlag1084(false);
+                mp.setPlayerFlag1107(mp.PlayerFlag53());
+                mp.setPlayerFlag1018(true);
+                mp.setPlayerFlag1025(true);
+                mp.setPlayerFlag1014(true);
+                mp.setPlayerFlag1015(true);
+                mp.setPlayerFlag1013(true);
+                mp.setPlayerFlag1021(false);
+            });
+            if (yieldSuperseded())
+                return;
+            ignoringErrors([&] { mp.setPlayerFlag1020(true); });
+            ignoringErrors([&] { Option1[1]->Value() ? Reale_Image(Source) : Adatta_Image(Source); });
+            if (yieldSuperseded())
+                return;
+            if (StartPos > 0) {
+                g.MoviePosition = StartPos;
+                ignoringErrors([&] { mp.setPlayPosition(StartPos); });
+                if (yieldSuperseded())
+                    return;
+                mp.show();
+            } else if (g.KeepMovie) {
+                // A list reload keeps the shown movie where it was.
+                ignoringErrors([&] { mp.setPlayPosition(g.MoviePosition); });
+            } else {
+                g.MoviePosition = 0;
+                ignoringErrors([&] { mp.setPlayPosition(0); });
+                mp.show();
+            }
+            DimText = mp.LengthKnown() ? DurationText(mp.MovieLength()) : QString();
+            mp.setToolTipText(tipText(g.CurFile, DimText, g.CurSizeText));
+            if (yieldSuperseded())
+                return;
+        }
+    } else {
+        g.MovieShown = false;
+        WebBrowser1->hide();
+        bool loaded = true;
+        if (Option1[1]->Value()) {
+            ImgEgg->setStretch(false);
+            try {
+                LoadViewPicture(Source);
+            } catch (const std::exception&) {
+                loaded = false;
+                // The status bar must not show the size of the file shown before.
+                DimText.clear();
+                vb::Screen().setMousePointer(vb::vbDefault);
+            }
+            if (loaded) {
+                NoteNaturalSize();
+                AppendPixelsPerCm();
+                Centra_Image(ImgEgg);
+            }
+        } else {
+            Adatta_Image(Source);
+            if (generation != displayGeneration)
+                return;
+        }
+        if (!loaded) {
+            tail = Tail::Status;
+        } else {
+            if (g.ShownType == QLatin1String("GIF")) {
+                ignoringErrors([&] {
+                    WebBrowser1->NavigateTo(path);
+                    if (chkAnim->Value() == 1)
+                        g.AnimOn = true;
+                    if (!g.FullScreenOn) {
+                        if (g.AnimOn)
+                            WebBrowser1->show();
+                        else
+                            ImgEgg->show();
+                    }
+                });
+            } else {
+                ImgEgg->show();
+            }
+            if (yieldSuperseded())
+                return;
+            ImgEgg->setEnabled_(true);
+            if (vb::MenuItem* m = menu(QStringLiteral("mnuClipboard")))
+                m->Enabled = true;
+            cmdClip->setEnabled_(true);
+        }
+    }
+
+    if (tail == Tail::Enable) {
+        for (vb::CommandButton* b : {cmdPrint, cmdSave, cmdClip, cmdAdd})
+            b->setEnabled_(true);
+        if (yieldSuperseded())
+            return;
+        if (upper >= 1) {
+            if (g.CycleOn) {
+                TimerImage->setInterval(g.SlideSeconds * 1000);
+                TimerImage->setEnabled(true);
+            }
+            cmdNext->setEnabled_(g.CurIndex < upper);
+            if (g.CurIndex <= 0)
+                cmdBack->setEnabled_(false);
+            else if (g.CurIndex - 1 <= upper && !g.FileList[g.CurIndex - 1].isEmpty())
+                cmdBack->setEnabled_(true);
+        }
+    }
+
+    // Status.
+    if (g.FullScreenOn)
+        mnuFullScreen_Click();
+    cmdSave->setEnabled_(true);
+    cmdAdd->setEnabled_(true);
+    setCaption(CaptionText);
+    LayoutStatusBar();
+    cmdGrab->setEnabled_(g.MovieShown);
+    ignoringErrors([&] { cmdNext->SetFocus(); });
 }
 
 void FrmMain::ClearView()
@@ -30,9 +396,14 @@ void FrmMain::ClearView()
     ImgEgg->hide();
     ImgEgg->setPicture(vb::Picture());
     WebBrowser1->hide();
+    MediaPlayer1->setMovieFile(QString());
+    MediaPlayer1->setPlayerFlag23(false);
     MediaPlayer1->hide();
 }
 
-QString FrmMain::MovieFileOfPlayer() const { return QString(); }
+QString FrmMain::MovieFileOfPlayer() const { return MediaPlayer1->MovieFile(); }
+
+// The full-screen window replaces this with its own code; until then no display turns it on.
+void FrmMain::mnuFullScreen_Click() {}
 
 } // namespace vedral

@@ -21,9 +21,12 @@ void clickWhenShown(QMessageBox::StandardButton which)
     auto tries = std::make_shared<int>(0);
     auto step = std::make_shared<std::function<void()>>();
     *step = [which, tries, step] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->button(which)->click();
-            return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible() && box->button(which)) {
+                box->button(which)->click();
+                return;
+            }
         }
         if (++*tries < 200) {
             QTimer::singleShot(10, *step);
