@@ -1,25 +1,182 @@
-// Layout of the main window on every resize.
+// Layout of the main window on every resize, and the companion windows that follow it.
 #include "core/State.h"
+#include "imagelist/frmList.h"
 #include "mainwindow/frmMain.h"
 #include "runtime/Globals.h"
+#include "runtime/Units.h"
+#include "thumbindex/frmIndex.h"
+
+#include <exception>
 
 namespace vedral {
 
+namespace {
+
+constexpr float kMinWidth = 5870, kMinHeight = 3500;
+
+// Each step of the resize stands alone: one that fails is skipped and the next one runs.
+template <class F> void step(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qWarning("Main window layout: a step failed: %s", e.what());
+    }
+}
+
+// To be connected when the association dialog exists: hides or shows it with the main window.
+void layoutShowLinkWindow(bool visible)
+{
+    (void)visible;
+}
+
+void hideCompanions()
+{
+    auto& g = G();
+    if (g.IndexOpen) {
+        g.IndexHiddenByMinimize = true;
+        step([] {
+            if (frmIndexLoaded())
+                frmIndex().Hide();
+        });
+    }
+    if (g.ListWindowOpen)
+        step([] {
+            if (frmListLoaded())
+                frmList().Hide();
+        });
+    if (g.LinkWindowOpen)
+        step([] { layoutShowLinkWindow(false); });
+}
+
+void showCompanions()
+{
+    auto& g = G();
+    // Only an index window that the minimise hid comes back; one the user closed stays closed. They
+    // come back without taking the focus from the window the user restored.
+    if (g.IndexOpen && g.IndexHiddenByMinimize) {
+        g.IndexHiddenByMinimize = false;
+        step([] {
+            if (frmIndexLoaded())
+                frmIndex().show();
+        });
+    }
+    if (g.ListWindowOpen)
+        step([] {
+            if (frmListLoaded())
+                frmList().show();
+        });
+    if (g.LinkWindowOpen)
+        step([] { layoutShowLinkWindow(true); });
+}
+
+} // namespace
+
 void FrmMain::Form_Resize()
 {
+    auto& g = G();
+    switch (WindowState()) {
+    case vb::vbMinimized:
+        hideCompanions();
+        return;
+    case vb::vbMaximized:
+        vb::Screen().setMousePointer(vb::vbHourglass);
+        ZoomPercent = 0;
+        FitPercent = 0;
+        if (!Option1[1]->Value())
+            step([&] { Adatta_Image(g.MovieShown ? QString() : QStringLiteral("ImgEgg")); });
+        showCompanions();
+        vb::Screen().setMousePointer(vb::vbDefault);
+        break;
+    default:
+        vb::Screen().setMousePointer(vb::vbHourglass);
+        ZoomPercent = 0;
+        FitPercent = 0;
+        if (g.MovieShown) {
+            // The player keeps its size in a normal window: "Fit win" no longer holds.
+            if (Option1[0]->Value())
+                Option1[0]->setValue(false);
+        } else if (!Option1[1]->Value()) {
+            step([&] { Adatta_Image(QStringLiteral("ImgEgg")); });
+        }
+        showCompanions();
+        vb::Screen().setMousePointer(vb::vbDefault);
+        break;
+    }
+
+    // The resize that code causes itself does no layout.
     if (SkipResize) {
         SkipResize = false;
         return;
     }
-    if (WindowState() == vb::vbMinimized)
-        return;
-    WebBrowser1->setHeight(Height() - 2850 - 710);
-    WebBrowser1->setWidth(Width() - 200);
+    if (Height() < kMinHeight) {
+        SkipResize = true;
+        setHeight(kMinHeight);
+        vb::DoEvents();
+    }
+    if (Width() < kMinWidth) {
+        SkipResize = true;
+        setWidth(kMinWidth);
+        vb::DoEvents();
+    }
+    SkipResize = false;
+    ++layoutCount;
+
+    // Keep the window inside the work area. The comparison is with the work area's size, whatever its top.
+    // A platform that reports no work area (all 0) cuts nothing, and the minimum size wins over the cut,
+    // or the two rules would resize each other for ever.
+    if (g.WorkHeight > 0 && Top() + Height() > g.WorkHeight && g.WorkHeight - Top() >= kMinHeight)
+        setHeight(g.WorkHeight - Top());
+    if (g.WorkWidth > 0 && Left() + Width() > g.WorkWidth && g.WorkWidth - Left() >= kMinWidth)
+        setWidth(g.WorkWidth - Left());
+
+    const float marginX = 100;
+    const float marginY = ImgEgg->Top() + 120;
+    AreaHeight = Height() - 2850 - 710;
+    AreaWidth = Width() - 200;
+    WebBrowser1->setHeight(AreaHeight);
+    WebBrowser1->setWidth(AreaWidth);
+    if (g.MovieShown)
+        step([&] { Centra_Image(MediaPlayer1); });
+
+    // Re-fit what no fit has just sized: without stretching the picture takes its natural size first.
+    if (ZoomPercent == 0 && !Option1[1]->Value()) {
+        ImgEgg->hide();
+        ImgEgg->setStretch(false);
+        if (ImgEgg->Width() > 0 && ImgEgg->Height() > 0) {
+            FitFactorX = (Width() - marginX) / ImgEgg->Width();
+            FitFactorY = (Height() - marginY) / ImgEgg->Height();
+            FitFactor = FitFactorX;
+            if (FitFactorY < FitFactor)
+                FitFactor = FitFactorY;
+        } else {
+            FitFactor = 0;
+        }
+        if (FitFactor > 0) {
+            ImgEgg->setWidth(ImgEgg->Width() * FitFactor);
+            ImgEgg->setHeight(ImgEgg->Height() * FitFactor);
+            if (FitFactor != 1)
+                FitFactor = static_cast<float>(vb::roundHalfEven(FitFactor * 100.0));
+            ImgEgg->setStretch(true);
+            if (!g.MovieShown)
+                ImgEgg->show();
+        }
+    }
+    vb::DoEvents();
+
     FraFondoTop->setWidth(Width());
     FraFondoBot->setWidth(Width());
     FraFondoBot->setTop(Height() - 690);
-    Frame1->setLeft(Width() > 5870 ? (Width() - Frame1->Width()) / 2 - 50 : 0);
+    if (Width() > kMinWidth)
+        Frame1->setLeft((Width() - Frame1->Width()) / 2 - 50);
+    else
+        Frame1->setLeft(0);
+
+    vb::DoEvents();
+    step([&] { Centra_Image(ImgEgg); });
+    vb::DoEvents();
     PlaceStatusBar();
+    vb::DoEvents();
 }
 
 void FrmMain::PlaceStatusBar()

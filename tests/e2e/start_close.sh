@@ -15,17 +15,19 @@ lang=$(printf '%s\n' "$lang" | head -n1)
 sleep 0.5
 # Press "English" as a user would: a click in the middle of the button.
 xdotool mousemove --window "$lang" 97 59 click 1
-wins=$(e2e_wait_windows " Vedral" 2) || e2e_fail "main and index windows did not appear"
+# The main window keeps " Vedral"; the index window beside it shows the folder it lists.
 sleep 1
-[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/start.png"
-
-# The main window is the left one of the pair.
-main=""
-mainx=999999
-for w in $wins; do
-    x=$(e2e_window_x "$w")
-    if [ "$x" -lt "$mainx" ]; then mainx=$x; main=$w; fi
+main=$(e2e_wait_windows " Vedral" 1) || e2e_fail "the main window did not appear"
+main=$(printf '%s\n' "$main" | head -n1)
+index=""
+for _ in $(seq 1 50); do
+    index=$(xdotool search --onlyvisible --name "^ /" 2>/dev/null | head -n1)
+    [ -n "$index" ] && break
+    sleep 0.2
 done
+[ -n "$index" ] || e2e_fail "the index window did not appear"
+[ "$(e2e_window_x "$index")" -gt "$(e2e_window_x "$main")" ] || e2e_fail "the index window is not right of the main window"
+[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/start.png"
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 sleep 0.3
 xdotool key --clearmodifiers alt+F4

@@ -1,0 +1,45 @@
+// Commands of the main window that the keys, the viewer mouse and the crop popup call, waiting for
+// their own code: each body is replaced where the command is built (file commands, clipboard, copy,
+// print, grab, wallpaper, image list, index window, about box, area commands, panning, viewer popup).
+#include "mainwindow/frmMain.h"
+
+namespace vedral {
+
+void FrmMain::SFDelete_Click() {}
+void FrmMain::SFRename_Click() {}
+void FrmMain::SFInfo_Click() {}
+void FrmMain::mnuMove_Click() {}
+void FrmMain::mnuClipboard_Click() {}
+void FrmMain::cmdSave_Click() {}
+void FrmMain::cmdPrint_Click() {}
+void FrmMain::cmdGrab_Click() {}
+void FrmMain::mnuWall_Click() {}
+void FrmMain::mnuRemoveWall_Click() {}
+void FrmMain::cmdAdd_Click() {}
+void FrmMain::mnuRemove_Click() {}
+void FrmMain::mnuGlobal_Click() {}
+void FrmMain::cmdIndex_Click() {}
+void FrmMain::cmdAbout_Click() {}
+
+void FrmMain::mnuCropClip_Click() {}
+void FrmMain::mnuCropPrint_Click() {}
+void FrmMain::mnuCropSave_Click() {}
+
+void FrmMain::Img_Punto_Inizio(vb::Control<QWidget>* Ctl, float X, float Y)
+{
+    (void)Ctl;
+    (void)X;
+    (void)Y;
+}
+
+void FrmMain::Img_Punto_Fine(vb::Control<QWidget>* Ctl, float X, float Y)
+{
+    (void)Ctl;
+    (void)X;
+    (void)Y;
+}
+
+void FrmMain::ShowPicturePopup() {}
+void FrmMain::ShowMoviePopup() {}
+
+} // namespace vedral
