@@ -9,7 +9,7 @@ namespace vedral::test {
 QString resourcesDir() { return QStringLiteral(VEDRAL_SOURCE_DIR "/resources"); }
 QString fixturesDir() { return QStringLiteral(VEDRAL_SOURCE_DIR "/tests/fixtures"); }
 
-TestEnv::TestEnv(bool withResources) : dir_(std::make_unique<QTemporaryDir>())
+TestEnv::TestEnv(bool withResources) : dir_(std::make_unique<QTemporaryDir>()), startDir_(QDir::currentPath())
 {
     const QString r = dir_->path();
     appDir_ = r + "/app";
@@ -30,7 +30,12 @@ TestEnv::TestEnv(bool withResources) : dir_(std::make_unique<QTemporaryDir>())
     }
 }
 
-TestEnv::~TestEnv() = default;
+TestEnv::~TestEnv()
+{
+    // The program under test may have entered a folder of ours: leave it before it is removed.
+    if (QDir::currentPath().startsWith(dir_->path()))
+        QDir::setCurrent(QDir(startDir_).exists() ? startDir_ : QDir::rootPath());
+}
 
 QString TestEnv::mkdir(const QString& rel) const
 {

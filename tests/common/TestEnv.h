@@ -22,7 +22,7 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
-    QString appDir_, home_, config_;
+    QString appDir_, home_, config_, startDir_;
 };
 
 // The source tree's resources folder.
