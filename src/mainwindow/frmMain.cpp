@@ -4,6 +4,7 @@
 #include "view/PictureDecoders.h"
 
 #include <QApplication>
+#include <QFont>
 
 namespace vedral {
 
@@ -19,6 +20,10 @@ FrmMain::FrmMain() : vb::Form(QStringLiteral("frmMain"))
 {
     setWindowIcon(appIcon());
     installPictureDecoders();
+    // The window's places are fixed in twips for an 8-point sans font; Arial maps to Liberation Sans.
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    setFont(font);
     KeyPreview = true;
     createControls();
     createMenus();
@@ -144,6 +149,14 @@ void FrmMain::createControls()
         l->setBorderStyle(1);
     }
     LabFil->setBorderStyle(1);
+    // Design texts of typical width, and a file label filling the rest, so that the start-up's
+    // centring leaves the file label room at the window's smallest width.
+    LabNum->setCaption(QStringLiteral(" 1/1 "));
+    LabSiz->setCaption(QStringLiteral(" 0 K "));
+    LabPix->setCaption(QStringLiteral(" 0 x 0 (0 pixels/cm) "));
+    LabZoom->setCaption(QStringLiteral(" 100% "));
+    LabFil->setWidth(std::max(600.0f, 5870 - 240 - (LabNum->Width() + LabSiz->Width() + LabPix->Width() +
+                                                    LabZoom->Width())));
     ImgTyp = make<vb::ImageBox>(s, "ImgTyp", 650, 40, 195, 195);
     ImgTyp->setStretch(true);
     for (QWidget* w : {static_cast<QWidget*>(LabNum), static_cast<QWidget*>(LabFil), static_cast<QWidget*>(LabSiz),
