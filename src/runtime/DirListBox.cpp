@@ -1,11 +1,10 @@
 #include "runtime/DirListBox.h"
+#include "runtime/FileSystem.h"
 #include "platform/Drives.h"
 #include "runtime/VbError.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -34,28 +33,6 @@ public:
     }
 };
 
-// Natural order ignoring case, as file managers show folders ("img2" before "img10"). The C locale's
-// collator ignores numeric mode, so it is replaced by English there.
-bool naturalLess(const QString& a, const QString& b)
-{
-    static const QCollator collator = [] {
-        QLocale loc;
-        if (loc.language() == QLocale::C)
-            loc = QLocale(QLocale::English, QLocale::UnitedStates);
-        QCollator c(loc);
-        c.setNumericMode(true);
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    const int c = collator.compare(a, b);
-    return c != 0 ? c < 0 : a < b;
-}
-
-QString joinFolder(const QString& folder, const QString& name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
 QStringList ancestorsOf(const QString& path)
 {
     QStringList out{QStringLiteral("/")};
@@ -71,11 +48,11 @@ QStringList ancestorsOf(const QString& path)
 QStringList subfoldersOf(const QString& path)
 {
     QStringList names = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::sort(names.begin(), names.end(), naturalLess);
+    vb::sortNatural(names);
     QStringList out;
     out.reserve(names.size());
     for (const QString& n : std::as_const(names))
-        out.append(joinFolder(path, n));
+        out.append(vb::joinPath(path, n));
     return out;
 }
 

@@ -211,12 +211,17 @@ QStringList Dir(const QString& pathPattern, int attributes)
     }
     ::closedir(d);
 
-    const QCollator collator = nameCollator();
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+    sortNatural(names);
+    return names;
+}
+
+void sortNatural(QStringList& names)
+{
+    static const QCollator collator = nameCollator();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = collator.compare(a, b);
         return c != 0 ? c < 0 : a < b;
     });
-    return names;
 }
 
 qint64 FileLen(const QString& path)

@@ -23,6 +23,9 @@ bool wildcardMatch(const QString& pattern, const QString& name);
 // the drives service). A missing, unreadable or non-folder folder gives an empty list.
 QStringList Dir(const QString& pathPattern, int attributes = 0);
 
+// Sorts names as Dir lists them: natural order ignoring case, ties broken by code points.
+void sortNatural(QStringList& names);
+
 // Length in bytes (64 bits). 53 when missing or a folder.
 qint64 FileLen(const QString& path);
 // Last-written date and time, local, whole seconds. 53 when missing.

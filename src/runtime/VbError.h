@@ -52,6 +52,16 @@ struct ErrRecord {
 };
 ErrRecord& Err();
 
+// Runs one step with its errors ignored, as a handler that traps and goes on with the next step.
+template <class F>
+void ignoringErrors(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
 // Maps an errno of a file-system call to an error number; isFolder picks 76 over 53 for ENOENT.
 int errnoToVb(int err, bool isFolder = false);
 [[noreturn]] void raiseErrno(int err, bool isFolder = false, const QString& source = {});

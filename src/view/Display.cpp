@@ -14,16 +14,9 @@
 
 namespace vedral {
 
-namespace {
+using vb::ignoringErrors;
 
-template <class F>
-void ignoringErrors(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
+namespace {
 
 QString tipText(const QString& file, const QString& dim, const QString& size)
 {

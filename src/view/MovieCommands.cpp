@@ -1,22 +1,12 @@
 // Animation, autoplay and movie commands: they act at once on the file that is shown.
 #include "core/State.h"
+#include "runtime/VbError.h"
 #include "mainwindow/frmMain.h"
 #include "runtime/Globals.h"
 
 namespace vedral {
 
-namespace {
-
-template <class F>
-void ignoringErrors(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
-} // namespace
+using vb::ignoringErrors;
 
 void FrmMain::chkAnim_Click()
 {

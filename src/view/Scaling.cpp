@@ -1,6 +1,7 @@
 // Scaling, zoom and centring of the shown picture or movie. A picture is never resampled here: ImgEgg is given
 // the wanted size and draws its one decoded picture stretched; a movie is sized through the player's own settings.
 #include "core/State.h"
+#include "runtime/VbError.h"
 #include "mainwindow/frmMain.h"
 #include "runtime/Globals.h"
 
@@ -8,20 +9,13 @@
 
 namespace vedral {
 
+using vb::ignoringErrors;
+
 namespace {
 
 // View area below the toolbar, and what the status bar and borders take from the window's height.
 constexpr float ViewTop = 2850;
 constexpr float BelowView = 710;
-
-template <class F>
-void ignoringErrors(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 
 QString percentCaption(long long percent)
 {
