@@ -295,6 +295,12 @@ private:
 public:
     // --- end view members ---
 
+    // --- shutdown members (shutdown, window buttons, about box) ---
+    // --- end shutdown members ---
+
+    // --- fileops members (file operations, common dialogs) ---
+    // --- end fileops members ---
+
     // --- index members ---
     // --- end index members ---
 
