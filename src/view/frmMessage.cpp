@@ -1,8 +1,12 @@
 #include "view/frmMessage.h"
+#include "core/Messages.h"
+#include "runtime/Globals.h"
 
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
+#include <algorithm>
 
 namespace vedral {
 
@@ -119,12 +123,73 @@ vb::Picture typeIconPicture(const QString& kind)
 
 FrmMessage& frmMessage() { return g_frmMessage(); }
 bool frmMessageLoaded() { return g_frmMessage.IsLoaded(); }
+vb::FormRef<FrmMessage>& frmMessageRef() { return g_frmMessage; }
 
 FrmMessage::FrmMessage() : vb::Form(QStringLiteral("frmMessage"))
 {
+    constexpr float FormWidth = 6330, FormHeight = 3450;
     // Fixed dialog border, no control box, not in the task bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    Move(Left(), Top(), 6330, 3450);
+    QFont dialogFont = font();
+    dialogFont.setFamily(QStringLiteral("Arial"));
+    dialogFont.setPointSizeF(8.25);
+    setFont(dialogFont);
+    const auto resetPointer = [](int, int, float, float) { vb::Screen().setMousePointer(vb::vbDefault); };
+
+    LabTit = new vb::Label(this);
+    LabTit->setObjectName(QStringLiteral("LabTit"));
+    LabTit->Move(285, 100, 5775, 255);
+    LabTit->setAlignment(2);
+    LabTit->setFontSpec(QStringLiteral("Arial"), 8.25, true);
+    LabTit->setCaption(QStringLiteral("File Informations"));
+
+    Frame1 = new vb::Frame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->Move(98, 360, 6135, 2500);
+    Frame1->MouseMove = resetPointer;
+
+    ImgTyp = new vb::ImageBox(Frame1);
+    ImgTyp->setObjectName(QStringLiteral("ImgTyp"));
+    ImgTyp->setStretch(true);
+    ImgTyp->Move(160, 200, 320, 320);
+
+    labNome = new vb::Label(Frame1);
+    labNome->setObjectName(QStringLiteral("labNome"));
+    labNome->Move(1020, 300, 4095, 255);
+    labNome->setAlignment(2);
+    labNome->setWordWrap(true);
+
+    LabTipo = new vb::Label(Frame1);
+    LabTipo->setObjectName(QStringLiteral("LabTipo"));
+    LabTipo->Move(160, 580, 2055, 255);
+    LabTipo->setCaption(QStringLiteral("Icon"));
+
+    txtFile = new vb::TextBox(Frame1);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    txtFile->Move(165, 900, 5775, 285);
+    txtFile->setLocked(true);
+    txtFile->setBorderStyle(0);
+    txtFile->setAlignment(2);
+    txtFile->setBackColor(palette().color(QPalette::Button));
+    txtFile->DblClick = [this] { txtFile_DblClick(); };
+
+    LabMsg = new vb::Label(Frame1);
+    LabMsg->setObjectName(QStringLiteral("LabMsg"));
+    LabMsg->Move(165, 1330, 5775, 1005);
+    LabMsg->setAlignment(2);
+    LabMsg->setWordWrap(true);
+
+    CmdOk = new vb::CommandButton(this);
+    CmdOk->setObjectName(QStringLiteral("CmdOk"));
+    CmdOk->setCaption(QStringLiteral("OK"));
+    CmdOk->Move(2615, 3000, 1100, 330);
+    // Enter on the focused button presses it; elsewhere the form's default and cancel button do.
+    CmdOk->setAutoDefault(true);
+    CmdOk->MouseMove = resetPointer;
+    DefaultButton = CmdOk;
+    CancelButton = CmdOk;
+    connect(CmdOk, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+
     ImgJPG = hiddenIcon(this, "ImgJPG", "JPG", 60, 285);
     ImgASF = hiddenIcon(this, "ImgASF", "ASF", 405, 285);
     ImgPPS = hiddenIcon(this, "ImgPPS", "PPS", 750, 285);
@@ -134,6 +199,24 @@ FrmMessage::FrmMessage() : vb::Form(QStringLiteral("frmMessage"))
     ImgASX = hiddenIcon(this, "ImgASX", "ASX", 2040, 240);
     ImgQT = hiddenIcon(this, "ImgQT", "QT", 2340, 240);
     ImgRAM = hiddenIcon(this, "ImgRAM", "RAM", 2640, 240);
+
+    // Centred on the screen.
+    const float left = std::max(0.0f, (vb::Screen().Width() - FormWidth) / 2);
+    const float top = std::max(0.0f, (vb::Screen().Height() - FormHeight) / 2);
+    Move(left, top, FormWidth, FormHeight);
+    CmdOk->setFocus();
+}
+
+void FrmMessage::Form_Load() { LabTit->setCaption(GetMsg(840, QStringLiteral("Properties"))); }
+
+void FrmMessage::Form_MouseMove(int, int, float, float) { vb::Screen().setMousePointer(vb::vbDefault); }
+
+void FrmMessage::cmdOK_Click() { Unload(); }
+
+void FrmMessage::txtFile_DblClick()
+{
+    txtFile->setSelStart(0);
+    txtFile->setSelLength(static_cast<int>(txtFile->Text().size()));
 }
 
 } // namespace vedral

@@ -1,6 +1,7 @@
 #pragma once
 // The file information box. It also keeps, hidden, the small type icons that the main window's status bar
 // and the index window's presentation cells take their pictures from; reading one loads the window hidden.
+#include "runtime/Controls.h"
 #include "runtime/Form.h"
 #include "runtime/ImageBox.h"
 
@@ -10,6 +11,15 @@ class FrmMessage : public vb::Form {
     Q_OBJECT
 public:
     FrmMessage();
+
+    vb::Label* LabTit = nullptr;
+    vb::Frame* Frame1 = nullptr;
+    vb::ImageBox* ImgTyp = nullptr;
+    vb::Label* labNome = nullptr;
+    vb::Label* LabTipo = nullptr;
+    vb::TextBox* txtFile = nullptr;
+    vb::Label* LabMsg = nullptr;
+    vb::CommandButton* CmdOk = nullptr;
 
     // Hidden type icons.
     vb::ImageBox* ImgJPG = nullptr;
@@ -21,10 +31,17 @@ public:
     vb::ImageBox* ImgASX = nullptr;
     vb::ImageBox* ImgQT = nullptr;
     vb::ImageBox* ImgRAM = nullptr;
+
+    void Form_Load() override;
+    void Form_MouseMove(int Button, int Shift, float X, float Y) override;
+    void cmdOK_Click();
+    void txtFile_DblClick();
 };
 
 FrmMessage& frmMessage();
 bool frmMessageLoaded();
+// The holder itself (tests throw the window away through it).
+vb::FormRef<FrmMessage>& frmMessageRef();
 
 // The picture of a type icon: the desktop theme's icon for the type where it has one, else one drawn here
 // (a page with a coloured band, so that the types stay apart). kind: "JPG", "MPG", "AVI", "ASF", "ASX", "QT",
