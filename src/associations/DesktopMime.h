@@ -1,0 +1,39 @@
+#pragma once
+// Makes an association take effect on the desktop: the program becomes the default application of the MIME
+// types of a linked extension ($XDG_CONFIG_HOME/mimeapps.list, through the desktop entry vedral.desktop in
+// $XDG_DATA_HOME/applications). The previous defaults are kept in the settings (section RegBak, key
+// "Mime" & EXT) and put back by the restore.
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace vedral {
+
+class IDesktopMime {
+public:
+    virtual ~IDesktopMime() = default;
+    virtual void link(const QString& ext) = 0;
+    virtual void restore(const QString& ext) = 0;
+};
+
+IDesktopMime& desktopMime();
+void setDesktopMime(std::unique_ptr<IDesktopMime> impl);
+std::unique_ptr<IDesktopMime> makeRealDesktopMime();
+
+// The MIME types known for files with this extension (no generic binary type).
+QStringList mimeTypesForExtension(const QString& ext);
+// $XDG_CONFIG_HOME & "/mimeapps.list" and $XDG_DATA_HOME & "/applications/vedral.desktop".
+QString mimeAppsListFile();
+QString desktopEntryFile();
+constexpr const char* DesktopEntryId = "vedral.desktop";
+
+class FakeDesktopMime : public IDesktopMime {
+public:
+    std::vector<std::pair<QString, bool>> calls; // extension, restore
+    void link(const QString& ext) override { calls.emplace_back(ext, false); }
+    void restore(const QString& ext) override { calls.emplace_back(ext, true); }
+};
+
+} // namespace vedral

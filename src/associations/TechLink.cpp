@@ -1,0 +1,186 @@
+#include "associations/TechLink.h"
+#include "associations/AssocWriter.h"
+#include "core/Localize.h"
+#include "core/Messages.h"
+#include "platform/SettingsStore.h"
+#include "runtime/Globals.h"
+#include "runtime/Keys.h"
+
+#include <QApplication>
+#include <QWindow>
+#include <algorithm>
+
+namespace vedral {
+
+namespace {
+vb::FormRef<TechLink> g_techLink;
+
+constexpr float FormWidth = 4800, FormHeight = 6315;
+
+using P = ProgramState;
+} // namespace
+
+const std::vector<LinkedType>& linkedTypes()
+{
+    static const std::vector<LinkedType> t = {
+        {"CheckJPG", "JPEG file  (*.JPG/*.JPEG)", "JPG", &P::LinkedJPG, {"JPG", "JPEG"}, {"JPG File", "JPEG File"},
+         {"JPG/JPEG File", "JPG/JPEG File"}, {2, 2}, 300, 2895},
+        {"CheckBMP", "Bitmap file  (*.BMP)", "BMP", &P::LinkedBMP, {"BMP"}, {"Bitmap File"}, {"Bitmap File"}, {1},
+         675, 2895},
+        {"CheckGIF", "GIF File (*.GIF)", "GIF", &P::LinkedGIF, {"GIF"}, {"GIF File"}, {"GIF File"}, {1}, 1050, 2895},
+        {"CheckWMF", "Windows MetaFile  (*.WMF)", "WMF", &P::LinkedWMF, {"WMF"}, {"Windows MetaFile"},
+         {"Windows MetaFile"}, {1}, 1425, 2895},
+        {"CheckEMF", "Enhanced MetaFile  (*.EMF)", "EMF", &P::LinkedEMF, {"EMF"}, {"Enhanced MetaFile"},
+         {"Enhanced MetaFile"}, {1}, 1800, 2895},
+        {"CheckCUR", "Cursor File  (*.CUR)", "CUR", &P::LinkedCUR, {"CUR"}, {"Cursor File"}, {"Cursor File"}, {1},
+         2175, 2895},
+        {"CheckRLE", "Run-lenght encoded  (*.RLE)", "RLE", &P::LinkedRLE, {"RLE"}, {"Run-Length Encoded File"},
+         {"Run-Length Encoded File"}, {1}, 2550, 2895},
+        {"chkMPEG", "MPEG Movie (*.MPG,*.MPEG)", "MPEG", &P::LinkedMPEG, {"MPG", "MPEG"}, {"MPG File", "MPEG File"},
+         {"MPG File", "MPEG File"}, {7, 7}, 3165, 2895},
+        {"chkAVI", "AVI Movie (*.AVI)", "AVI", &P::LinkedAVI, {"AVI"}, {"AVI Movie"}, {"AVI Movie"}, {8}, 3540, 2895},
+        {"chkIVF", "Indeo Movie (*.IVF)", "IVF", &P::LinkedIVF, {"IVF"}, {"Indeo Movie"}, {"Indeo Movie"}, {7}, 3915,
+         2895},
+        {"chkQT", "QuickTime (*.QT,*.MOV)", "QT", &P::LinkedQT, {"QT", "MOV"},
+         {"QT QuickTime File", "MOV QuickTime File"}, {"QT QuickTime File", "MOV QuickTime File"}, {6, 6}, 4290, 2895},
+        {"chkASF", "Windows Media Stream  (*.ASF,*.ASX)", "ASF", &P::LinkedASF, {"ASF", "ASX"},
+         {"ASF Windows Media Stream", "ASX Windows Media Stream Redirector"},
+         {"ASF Windows Media Stream", "ASX Windows Media Stream Redirector"}, {5, 4}, 4665, 3135},
+        {"chkRAM", "Real Media  (*.RA,*.RAM,*.RM,*.RMM)", "RAM", &P::LinkedRAM, {"RAM", "RA", "RMM", "RM"},
+         {"RAM Real Media File", "RA Real Media File", "RMM Real Media File", "RM Real Media File"},
+         {"RAM Real Media File", "RA Real Media File", "RMM Real Media File", "RM Real Media File"}, {3, 3, 3, 3},
+         5040, 3135},
+    };
+    return t;
+}
+
+vb::FormRef<TechLink>& techLinkRef() { return g_techLink; }
+TechLink& techLink() { return g_techLink(); }
+bool techLinkLoaded() { return g_techLink.IsLoaded(); }
+
+TechLink::TechLink() : vb::Form(QStringLiteral("TechLink"))
+{
+    // Fixed dialog frame without minimise and maximise buttons, kept off the task bar.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont dialogFont = font();
+    dialogFont.setFamily(QStringLiteral("Arial"));
+    dialogFont.setPointSizeF(8.25);
+    setFont(dialogFont);
+
+    Frame1 = new vb::Frame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->Move(70, 150, 4650, 5565);
+    QFont bold = dialogFont;
+    bold.setBold(true);
+    Frame1->setCaptionFont(bold);
+
+    vb::CheckBox** members[] = {&CheckJPG, &CheckBMP, &CheckGIF, &CheckWMF, &CheckEMF, &CheckCUR, &CheckRLE,
+                                &chkMPEG,  &chkAVI,   &chkIVF,   &chkQT,    &chkASF,   &chkRAM};
+    const auto& types = linkedTypes();
+    for (size_t i = 0; i < types.size(); ++i) {
+        auto* c = new vb::CheckBox(Frame1);
+        c->setObjectName(QString::fromLatin1(types[i].box));
+        c->setCaption(QString::fromLatin1(types[i].caption));
+        c->Move(420, types[i].top, types[i].width, 375);
+        c->Click = [this] { box_Click(); };
+        *members[i] = c;
+        boxes[i] = c;
+    }
+    CheckICO = new vb::CheckBox(Frame1);
+    CheckICO->setObjectName(QStringLiteral("CheckICO"));
+    CheckICO->setCaption(QStringLiteral("Icons file  (*.ICO)"));
+    CheckICO->Move(3240, 720, 2055, 195);
+    CheckICO->setVisible_(false);
+    CheckICO->Click = [this] { box_Click(); };
+
+    CmdCancel = new vb::CommandButton(this);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+    CmdCancel->Move(2400, 5880, 1100, 330);
+    CmdOk = new vb::CommandButton(this);
+    CmdOk->setObjectName(QStringLiteral("CmdOk"));
+    CmdOk->Move(3615, 5880, 1100, 330);
+    CancelButton = CmdCancel;
+    CmdCancel->Click = [this] { CmdCancel_Click(); };
+    CmdOk->Click = [this] { cmdOK_Click(); };
+
+    // Centred on the screen.
+    const float left = std::max(0.0f, (vb::Screen().Width() - FormWidth) / 2);
+    const float top = std::max(0.0f, (vb::Screen().Height() - FormHeight) / 2);
+    Move(left, top, FormWidth, FormHeight);
+}
+
+TechLink::~TechLink() = default;
+
+void TechLink::Form_Load()
+{
+    G().LinkWindowOpen = true;
+    SetCaptions(*this);
+    CmdOk->setEnabled_(false);
+    // Checking a box runs its click, so OK is enabled at once when any type is linked.
+    const auto& types = linkedTypes();
+    for (size_t i = 0; i < types.size(); ++i)
+        if (G().*types[i].flag)
+            boxes[i]->setValue(1);
+    // A dialog of the main window: no task bar entry of its own.
+    if (QWidget* owner = QApplication::activeWindow(); owner && owner != this && owner->windowHandle()) {
+        winId();
+        if (windowHandle())
+            windowHandle()->setTransientParent(owner->windowHandle());
+    }
+}
+
+void TechLink::Form_Unload(int& /*Cancel*/) { G().LinkWindowOpen = false; }
+
+void TechLink::box_Click() { CmdOk->setEnabled_(true); }
+
+void TechLink::CmdCancel_Click() { Unload(); }
+
+void TechLink::cmdOK_Click()
+{
+    const auto& types = linkedTypes();
+    for (size_t i = 0; i < types.size(); ++i) {
+        const LinkedType& t = types[i];
+        const bool checked = boxes[i]->Value() == 1;
+        bool& flag = G().*t.flag;
+        if (checked || flag) {
+            for (size_t e = 0; e < t.exts.size(); ++e) {
+                const QString icon = QStringLiteral("KTICO.icl,%1").arg(t.icons[e]);
+                const QString desc = QString::fromLatin1(checked ? t.linkDescs[e] : t.restoreDescs[e]);
+                LinkFileType(QString::fromLatin1(t.exts[e]), desc, icon, QString(), QString(), !checked);
+            }
+        }
+        try {
+            settingsStore().SaveSetting(QStringLiteral("Linked"), QString::fromLatin1(t.key),
+                                        checked ? QStringLiteral("Y") : QStringLiteral("N"));
+        } catch (...) {
+            // The choice still holds for this run; the next rows go on.
+        }
+        flag = checked;
+    }
+    Unload();
+}
+
+void TechLink::Form_KeyDown(int& KeyCode, int Shift)
+{
+    if (KeyCode == vb::vbKeyEscape || (KeyCode == vb::vbKeyF4 && Shift == vb::vbAltMask)) {
+        KeyCode = 0; // handled here: the window is gone
+        Unload();
+    } else if (KeyCode == vb::vbKeyF1) {
+        KeyCode = 0;
+        ShowHelp(0, 0);
+    }
+}
+
+void openAssociationDialog()
+{
+    try {
+        TechLink& f = techLink();
+        f.Show();
+        f.raise();
+        f.activateWindow();
+    } catch (const std::exception& e) {
+        qWarning("Association dialog: %s", e.what());
+    }
+}
+
+} // namespace vedral
