@@ -18,28 +18,9 @@ void FrmMain::mnuRemoveWall_Click() {}
 void FrmMain::cmdAdd_Click() {}
 void FrmMain::mnuRemove_Click() {}
 void FrmMain::mnuGlobal_Click() {}
-void FrmMain::cmdIndex_Click() {}
-void FrmMain::cmdAbout_Click() {}
 
 void FrmMain::mnuCropClip_Click() {}
 void FrmMain::mnuCropPrint_Click() {}
 void FrmMain::mnuCropSave_Click() {}
-
-void FrmMain::Img_Punto_Inizio(vb::Control<QWidget>* Ctl, float X, float Y)
-{
-    (void)Ctl;
-    (void)X;
-    (void)Y;
-}
-
-void FrmMain::Img_Punto_Fine(vb::Control<QWidget>* Ctl, float X, float Y)
-{
-    (void)Ctl;
-    (void)X;
-    (void)Y;
-}
-
-void FrmMain::ShowPicturePopup() {}
-void FrmMain::ShowMoviePopup() {}
 
 } // namespace vedral

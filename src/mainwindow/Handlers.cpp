@@ -1,34 +1,90 @@
-// The main window's help button and its end.
+// The main window's help button and its end: the preferences are saved and every window goes.
 #include "core/Messages.h"
 #include "core/State.h"
 #include "imagelist/frmList.h"
-#include "mainwindow/TypeFilter.h"
 #include "mainwindow/frmMain.h"
+#include "platform/SettingsStore.h"
 #include "runtime/Globals.h"
+#include "runtime/Units.h"
+#include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
-#include "view/frmFull.h"
 
 #include <QApplication>
-#include <QThread>
+#include <QPointer>
 
 namespace vedral {
+
+using vb::ignoringErrors;
 
 void FrmMain::cmdHelp_Click() { ShowHelp(0, 0); }
 
 void FrmMain::Form_Unload(int& Cancel)
 {
-    (void)Cancel;
+    (void)Cancel; // the main window always closes
     auto& g = G();
-    g.IndexAbort = true;
-    g.AppClosing = true;
-    // Every other window goes with the main window.
-    const auto forms = vb::Form::loadedForms();
-    for (vb::Form* f : forms)
-        if (f != this)
-            f->Unload(vb::vbAppWindows);
-    // Ends the event loop; outside one (tests) nothing is left to end.
-    if (QThread::currentThread()->loopLevel() > 0)
+    ignoringErrors([&] { g.IndexAbort = true; });
+    ignoringErrors([&] { g.FileList = QStringList{QString()}; });
+    ignoringErrors([] { vb::DoEvents(); });
+    ignoringErrors([] {
+        if (frmListLoaded())
+            frmList().setVisible(false);
+        if (frmIndexLoaded())
+            frmIndex().setVisible(false);
+    });
+    ignoringErrors([&] {
+        if (g.MovieShown) {
+            // Lets go of the movie file.
+            MediaPlayer1->StopPlay();
+            MediaPlayer1->setVisible_(false);
+            MediaPlayer1->setMovieFile(QString());
+        }
+    });
+    ignoringErrors([this] {
+        setVisible(false);
+        vb::DoEvents();
+    });
+    // A failing save skips the rest of the saving; the program ends all the same.
+    ignoringErrors([this] { SaveSettings(); });
+    Ending = true;
+    // Ends the event loop and every loop nested in it (a modal box still open returns at once).
+    if (MainLoopRunning)
         QCoreApplication::exit(0);
+}
+
+void FrmMain::SaveSettings()
+{
+    auto& g = G();
+    if (SaveFavorListHook)
+        SaveFavorListHook();
+    vb::DoEvents();
+
+    auto& store = settingsStore();
+    const QString section = QStringLiteral("UserDef");
+    store.SaveSetting(section, QStringLiteral("xTime"), QString::number(g.SlideSeconds));
+    store.SaveSetting(section, QStringLiteral("Path"), g.CurFolder);
+    store.SaveSetting(section, QStringLiteral("iTyp"), QString::number(g.TypeIndex));
+    store.SaveSetting(section, QStringLiteral("cicle"), QString::number(ChkCicle->Value()));
+    store.SaveSetting(section, QStringLiteral("savDir"), g.SaveFolder);
+    store.SaveSetting(section, QStringLiteral("frmMainLeft"), vb::singleText(Left()));
+    store.SaveSetting(section, QStringLiteral("frmMainTop"), vb::singleText(Top()));
+    store.SaveSetting(section, QStringLiteral("opt1i0"), Option1[0]->Value() ? QStringLiteral("-1") : QStringLiteral("0"));
+    store.SaveSetting(section, QStringLiteral("swAnim"),
+                      chkAnim->Value() == 1 ? QStringLiteral("True") : QStringLiteral("False"));
+
+    g.AppClosing = true;
+    vb::DoEvents();
+
+    // In load order; an unload may take other windows with it, so each is looked at again first.
+    std::vector<QPointer<vb::Form>> others;
+    for (vb::Form* f : vb::Form::loadedForms())
+        if (f->Name() != Name())
+            others.emplace_back(f);
+    for (const QPointer<vb::Form>& f : others) {
+        if (!f || !f->IsLoaded())
+            continue;
+        f->Unload(vb::vbAppWindows);
+        vb::DoEvents();
+    }
 }
 
 } // namespace vedral

@@ -24,10 +24,16 @@ template <class F> void step(F&& f)
     }
 }
 
-// To be connected when the association dialog exists: hides or shows it with the main window.
+// Hides the association dialog with the minimised main window and shows it again on restore.
 void layoutShowLinkWindow(bool visible)
 {
-    (void)visible;
+    for (vb::Form* f : vb::Form::loadedForms())
+        if (f->Name() == QLatin1String("TechLink") && f->IsLoaded()) {
+            if (visible)
+                f->show();
+            else
+                f->Hide();
+        }
 }
 
 void hideCompanions()

@@ -25,7 +25,10 @@ int runProgram(QApplication& app)
     frmMain(); // its load brings the system up
     if (G().AppClosing)
         return 0;
-    return app.exec();
+    FrmMain::MainLoopRunning = true;
+    const int rc = app.exec();
+    FrmMain::MainLoopRunning = false;
+    return rc;
 }
 
 void unloadAllWindows()

@@ -1,4 +1,5 @@
 #include "mainwindow/frmMain.h"
+#include "associations/TechLink.h"
 #include "core/State.h"
 #include "mainwindow/Icons.h"
 #include "view/PictureDecoders.h"
@@ -222,6 +223,61 @@ void FrmMain::createControls()
     // view events
     cmdExpand->Click = [this] { cmdExpand_Click(); };
     cmdReduce->Click = [this] { cmdReduce_Click(); };
+
+    // drops events
+    wireDrops();
+
+    // popups events
+    ImgEgg->DblClick = [this] { ImgEgg_DblClick(); };
+    FraFondoTop->MouseDown = [this](int b, int s, float x, float y) { FraFondoTop_MouseDown(b, s, x, y); };
+    Frame1->MouseDown = [this](int b, int s, float x, float y) { Frame1_MouseDown(b, s, x, y); };
+    MediaPlayer1->KeyPress = [this](int& k) { MediaPlayer1_KeyPress(k); };
+    MediaPlayer1->PlayStateChange = [this](int o, int n) { MediaPlayer1_PlayStateChange(o, n); };
+
+    // shutdown events
+    cmdAbout->Click = [this] { cmdAbout_Click(); };
+    cmdIndex->Click = [this] { cmdIndex_Click(); };
+    cmdLink->Click = [this] { cmdLink_Click(); };
+    cmdAdd->Click = [this] { cmdAdd_Click(); };
+    FraFondoTop->DblClick = [this] { FraFondoTop_DblClick(); };
+    Frame1->DblClick = [this] { Frame1_DblClick(); };
+    // The pointer family.
+    const vb::MouseHandler resetPointer = [this](int, int, float, float) { ResetPointer(); };
+    for (auto* c : std::initializer_list<vb::Control<QPushButton>*>{
+             cmdBack, cmdNext, cmdSave, cmdClip, cmdPrint, cmdAdd, cmdList, cmdIndex, cmdReduce, cmdExpand, cmdUp,
+             cmdLink, cmdHelp, cmdAbout, cmdGrab, cmdRefr, cmdClear})
+        c->MouseMove = resetPointer;
+    Frame1->MouseMove = resetPointer;
+    FraFondoTop->MouseMove = resetPointer;
+    chkAnim->MouseMove = resetPointer;
+    ChkAuto->MouseMove = resetPointer;
+    ChkCicle->MouseMove = resetPointer;
+    Option1[0]->MouseMove = resetPointer;
+    Option1[1]->MouseMove = resetPointer;
+    txtTime->MouseMove = resetPointer;
+    Dir1->MouseMove = resetPointer;
+    // The drop family: every drop goes to the one drop handler (none on cmdClear and cmdRitaglia).
+    const vb::DropHandler drop = [this](vb::DataObject& d, int&, int, int, float, float) { HandleDrop(d); };
+    for (auto* c : std::initializer_list<vb::Control<QPushButton>*>{
+             cmdBack, cmdNext, cmdSave, cmdClip, cmdPrint, cmdAdd, cmdList, cmdIndex, cmdReduce, cmdExpand, cmdUp,
+             cmdLink, cmdHelp, cmdAbout, cmdGrab, cmdRefr})
+        c->OLEDragDrop = drop;
+    Frame1->OLEDragDrop = drop;
+    FraFondoTop->OLEDragDrop = drop;
+    chkAnim->OLEDragDrop = drop;
+    ChkAuto->OLEDragDrop = drop;
+    ChkCicle->OLEDragDrop = drop;
+    Option1[0]->OLEDragDrop = drop;
+    Option1[1]->OLEDragDrop = drop;
+    txtTime->OLEDragDrop = drop;
+    Dir1->OLEDragDrop = drop;
+    Drive1->OLEDragDrop = drop;
+    CboURL->OLEDragDrop = drop;
+    CboType->OLEDragDrop = drop;
+    ImgEgg->OLEDragDrop = drop;
+
+    // assoc events: the association button (cmdLink_Click) opens the dialog through this opener.
+    LinkWindowOpener = [] { openAssociationDialog(); };
 }
 
 void FrmMain::createMenus()
@@ -229,32 +285,34 @@ void FrmMain::createMenus()
     auto& p = SFPOPUP;
     for (auto [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"mnuFullScreen", "Full Screen"},
+             {"mnusepGif", "-"},
+             {"mnuAnim", "GIF Animate"},
+             {"mnusep0", "-"},
              {"mnuPlay", "Play/Pause"},
              {"mnuStop", "Stop"},
-             {"mnusep0", "-"},
-             {"mnuFull", "Full Size"},
-             {"mnufit", "Fit window"},
-             {"mnuZoom", "Zoom"},
-             {"mnuAnim", "GIF Animate"},
-             {"mnusep1", "-"},
-             {"mnuClipboard", "Copy  (Ctrl+C)"},
+             {"mnuGrab", "Grab Image"},
+             {"mnusepp", "-"},
+             {"mnuMove", "&Move"},
              {"mnuSave", "&Save as"},
              {"mnuPrint", "Print"},
-             {"mnuGrab", "Grab Image"},
-             {"mnuWall", "&Wallpaper"},
-             {"mnuRemoveWall", "Restore"},
-             {"mnusep2", "-"},
+             {"mnuClipboard", "Copy  (Ctrl+C)"},
+             {"mnuShellOpen", "Shell Open"},
+             {"mnuShellEdit", "Shell Edit"},
+             {"mnusepx", "-"},
              {"mnuAdd", "&Add to list"},
              {"mnuRemove", "&Remove from list"},
              {"mnuGlobal", "Global Operations"},
-             {"mnusep3", "-"},
+             {"mnusep", "-"},
+             {"mnuWall", "&Wallpaper"},
+             {"mnuRemoveWall", "Restore"},
+             {"mnusepw", "-"},
+             {"mnuZoom", "Zoom"},
+             {"mnuFull", "Full Size"},
+             {"mnufit", "Fit window"},
+             {"mnusep99", "-"},
              {"SFRename", "Rename"},
-             {"mnuMove", "&Move"},
              {"SFDelete", "&Delete"},
              {"SFInfo", "File info"},
-             {"mnusep4", "-"},
-             {"mnuShellOpen", "Shell Open"},
-             {"mnuShellEdit", "Shell Edit"},
          })
         p.add(QString::fromLatin1(name), QString::fromLatin1(caption));
     if (vb::MenuItem* zoom = p.find(QStringLiteral("mnuZoom")))
@@ -280,6 +338,28 @@ void FrmMain::createMenus()
     DIRPOPUP.find(QStringLiteral("mnuDirExpl"))->Click = [this] { mnuDirExpl_Click(); };
 
     wireViewMenus();
+
+    // popups events
+    const std::pair<const char*, void (FrmMain::*)()> popupItems[] = {
+        {"mnuFullScreen", &FrmMain::mnuFullScreen_Click},
+        {"mnuGrab", &FrmMain::cmdGrab_Click},
+        {"mnuMove", &FrmMain::mnuMove_Click},
+        {"mnuSave", &FrmMain::cmdSave_Click},
+        {"mnuPrint", &FrmMain::cmdPrint_Click},
+        {"mnuClipboard", &FrmMain::mnuClipboard_Click},
+        {"mnuShellOpen", &FrmMain::mnuShellOpen_Click},
+        {"mnuShellEdit", &FrmMain::mnuShellEdit_Click},
+        {"mnuRemove", &FrmMain::mnuRemove_Click},
+        {"mnuGlobal", &FrmMain::mnuGlobal_Click},
+        {"mnuWall", &FrmMain::mnuWall_Click},
+        {"mnuRemoveWall", &FrmMain::mnuRemoveWall_Click},
+        {"SFRename", &FrmMain::SFRename_Click},
+        {"SFDelete", &FrmMain::SFDelete_Click},
+        {"SFInfo", &FrmMain::SFInfo_Click},
+    };
+    for (const auto& [name, handler] : popupItems)
+        if (vb::MenuItem* m = SFPOPUP.find(QString::fromLatin1(name)); m && !m->Click)
+            m->Click = [this, h = handler] { (this->*h)(); };
 }
 
 vb::MenuItem* FrmMain::menu(const QString& name)

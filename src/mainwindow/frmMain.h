@@ -174,6 +174,17 @@ public:
     void requestIndexPage();
     // --- end browsing members ---
 
+    // --- drops members ---
+    // The one drop handler of the main and index windows: the first dropped file, or a text path ("FILE:"
+    // stripped), is shown or its folder opened under All Supported.
+    void HandleDropData(vb::DataObject& Data);
+    void Form_OLEDragDrop(vb::DataObject& Data, int& Effect, int Button, int Shift, float X, float Y) override;
+    bool hasDropHandler() const override { return true; }
+    // Hands the browser control's and the index window's drops to HandleDropData.
+    void wireDrops();
+    void showFirstAfterRefresh();
+    // --- end drops members ---
+
     // --- layout members (resize, crop, path box, keyboard) ---
     // Resize: the fit factors of the re-fit and the browser's area.
     float FitFactor = 0, FitFactorX = 0, FitFactorY = 0;
@@ -295,7 +306,47 @@ private:
 public:
     // --- end view members ---
 
+    // --- popups members ---
+    // A pan: from the press on a pannable picture to the release; offsets of the press from the picture.
+    bool DragOn = false;
+    float DragOffsetX = 0, DragOffsetY = 0;
+    // Whether a picture is larger than the view (as wide as the window, or as high as the view area).
+    bool PictureIsPannable() const;
+    // Shell Open is hidden for the types this program is the registered viewer of.
+    static bool ShellOpenHiddenFor(const QString& typeKey);
+    void ImgEgg_DblClick();
+    void MediaPlayer1_KeyPress(int& KeyAscii);
+    void MediaPlayer1_PlayStateChange(int OldState, int NewState);
+    void Form_MouseDown(int Button, int Shift, float X, float Y) override;
+    void Form_MouseUp(int Button, int Shift, float X, float Y) override;
+    void Form_Click() override;
+    void Form_DblClick() override;
+    void FraFondoTop_MouseDown(int Button, int Shift, float X, float Y);
+    void Frame1_MouseDown(int Button, int Shift, float X, float Y);
+    void mnuShellOpen_Click();
+    void mnuShellEdit_Click();
+    // --- end popups members ---
+
     // --- shutdown members (shutdown, window buttons, about box) ---
+    // Saves the image list and the preferences, marks the program as closing and unloads every other
+    // window. A failing save ends it there (the error goes to the caller).
+    void SaveSettings();
+    // Writes the image list (section Favor); set by the image list window (nothing happens while unset).
+    static inline std::function<void()> SaveFavorListHook;
+    // Opens the association dialog; set by that dialog (nothing happens while unset).
+    static inline std::function<void()> LinkWindowOpener;
+    // Set when the program ended; a handler that comes back from a nested loop after it does nothing more.
+    bool Ending = false;
+    // The program's event loop runs (tests drive the windows without it, and must not be told to end).
+    static inline bool MainLoopRunning = false;
+    void cmdLink_Click();
+    void FraFondoTop_DblClick();
+    void Frame1_DblClick();
+    void Form_MouseMove(int Button, int Shift, float X, float Y) override;
+    // The pointer family: back to the default pointer unless the crop tool is armed.
+    void ResetPointer();
+    // The drop family hands every drop here.
+    void HandleDrop(vb::DataObject& Data);
     // --- end shutdown members ---
 
     // --- fileops members (file operations, common dialogs) ---

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # First start with a fresh HOME: the language window, then the main and index windows; closing the
-# main window ends the program and the chosen language is in the settings file.
+# main window ends the program and the chosen language and the folder shown last are in the settings file.
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$1"
@@ -37,4 +37,6 @@ e2e_wait_exit 100 || e2e_fail "the program did not end after closing the main wi
 ini="$XDG_CONFIG_HOME/Vedral/Vedral.ini"
 [ -f "$ini" ] || e2e_fail "no settings file"
 grep -q '^Language=EN' "$ini" || e2e_fail "Language not saved: $(cat "$ini")"
+# The folder shown last is saved at the end (the start deleted the key).
+grep -q '^Path=/' "$ini" || e2e_fail "Path not saved: $(cat "$ini")"
 echo "E2E OK: start_close"

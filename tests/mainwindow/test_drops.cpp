@@ -1,0 +1,371 @@
+// Drops on the main window, its browser control and the index window, on real temporary folders.
+#include "StartupFixture.h"
+#include "runtime/DataObject.h"
+#include "runtime/Globals.h"
+#include "thumbindex/frmIndex.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+using namespace vedral;
+using namespace vedral::test;
+
+namespace {
+
+class DropsTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        FrmMain::IndexPageBuilder = [] {};
+        FrmMain::IndexGridHider = [this] { ++gridsHidden; };
+        setSetting("UserDef", "Language", "EN");
+    }
+    void TearDown() override
+    {
+        FrmMain::IndexPageBuilder = nullptr;
+        FrmMain::IndexGridHider = nullptr;
+        StartupTest::TearDown();
+    }
+
+    QString picture(const QString& rel)
+    {
+        QImage img(4, 3, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "BMP");
+        return env.write(rel, bytes);
+    }
+    // "here" holds a.jpg, b.jpg, c.bmp and is opened; "there" holds x.jpg, y.jpg, z.bmp; "there/sub" holds s.jpg.
+    FrmMain& startHere()
+    {
+        here = env.mkdir("here");
+        there = env.mkdir("there");
+        sub = env.mkdir("there/sub");
+        for (const char* n : {"a.jpg", "b.jpg", "c.bmp"})
+            picture(QStringLiteral("here/") + n);
+        for (const char* n : {"x.jpg", "y.jpg", "z.bmp"})
+            picture(QStringLiteral("there/") + n);
+        picture("there/sub/s.jpg");
+        setSetting("UserDef", "Path", here);
+        FrmMain& m = start();
+        EXPECT_EQ(G().CurFolder, here);
+        EXPECT_EQ(G().CurFile, "a.jpg");
+        return m;
+    }
+    static vb::DataObject files(const QStringList& paths)
+    {
+        vb::DataObject d;
+        d.Files = paths;
+        return d;
+    }
+    static vb::DataObject text(const QString& t)
+    {
+        vb::DataObject d;
+        d.Text = t;
+        d.hasText = true;
+        return d;
+    }
+    // Applies the JPG entry of the type box as the user would.
+    static void filterJpg(FrmMain& m)
+    {
+        m.CboType->setListIndex(3);
+        ASSERT_EQ(G().TypeKey, "JPG");
+    }
+    void expectAllSupported(FrmMain& m)
+    {
+        EXPECT_EQ(G().TypeKey, "ALLSUP");
+        EXPECT_EQ(G().TypeIndex, 0);
+        EXPECT_EQ(m.CboType->ListIndex(), 0);
+        EXPECT_TRUE(G().EventsOn);
+    }
+
+    QString here, there, sub;
+    int gridsHidden = 0;
+};
+
+} // namespace
+
+TEST_F(DropsTest, AFileOfTheCurrentFolderIsShownByNameWithoutARebuild)
+{
+    FrmMain& m = startHere();
+    filterJpg(m);
+    ASSERT_EQ(G().FileList, QStringList({"a.jpg", "b.jpg"}));
+    const quint64 builds = m.listGeneration;
+    const int changes = m.dirChangeCount;
+
+    vb::DataObject d = files({here + "/b.jpg"});
+    m.HandleDropData(d);
+    expectAllSupported(m);
+    EXPECT_EQ(G().CurFile, "b.jpg");
+    EXPECT_EQ(G().CurIndex, 1);
+    EXPECT_TRUE(m.ImgEgg->isVisibleTo(&m));
+    // The box changed with events off: neither the filter change nor a folder change ran.
+    EXPECT_EQ(m.listGeneration, builds);
+    EXPECT_EQ(m.dirChangeCount, changes);
+    EXPECT_EQ(G().FileList, QStringList({"a.jpg", "b.jpg"}));
+    EXPECT_TRUE(G().PendingFile.isEmpty());
+    // The JPG entry chosen again now rebuilds the list, which is under another filter than the box says.
+    m.CboType->setListIndex(3);
+    EXPECT_EQ(m.listGeneration, builds + 1);
+}
+
+TEST_F(DropsTest, AFileOfAnotherFolderOpensThatFolderWithTheFileShownFirst)
+{
+    FrmMain& m = startHere();
+    filterJpg(m);
+    vb::DataObject d = files({there + "/z.bmp"});
+    m.HandleDropData(d);
+    expectAllSupported(m);
+    EXPECT_EQ(G().CurFolder, there);
+    EXPECT_EQ(m.Dir1->Path(), there);
+    // Built under All Supported, so the PNG is in the list, and it is the shown file rather than the first.
+    EXPECT_EQ(G().FileList, QStringList({"x.jpg", "y.jpg", "z.bmp"}));
+    EXPECT_EQ(G().CurFile, "z.bmp");
+    EXPECT_EQ(G().CurIndex, 2);
+    EXPECT_TRUE(G().PendingFile.isEmpty());
+    EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault);
+}
+
+TEST_F(DropsTest, AFolderIsOpenedAndRefreshedWithItsFirstFileShown)
+{
+    FrmMain& m = startHere();
+    const int changes = m.dirChangeCount;
+    vb::DataObject d = files({sub});
+    m.HandleDropData(d);
+    expectAllSupported(m);
+    EXPECT_EQ(G().CurFolder, sub);
+    EXPECT_EQ(G().FileList, QStringList({"s.jpg"}));
+    EXPECT_EQ(G().CurFile, "s.jpg");
+    // The folder change, then the refresh's own one; the path box is filled again by them.
+    EXPECT_EQ(m.dirChangeCount, changes + 2);
+    EXPECT_EQ(m.CboURL->Text(), sub);
+    EXPECT_GE(gridsHidden, 1);
+    EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault);
+    EXPECT_TRUE(m.ImgEgg->isVisibleTo(&m));
+
+    // The folder that is already open: only the refresh runs, and the first file is shown again.
+    picture("there/sub/t.jpg");
+    m.cmdRefr_Click();
+    vb::DataObject second = files({sub + "/t.jpg"});
+    m.HandleDropData(second);
+    ASSERT_EQ(G().CurFile, "t.jpg");
+    const int before = m.dirChangeCount;
+    m.HandleDropData(d);
+    EXPECT_EQ(m.dirChangeCount, before + 1);
+    EXPECT_EQ(G().CurFolder, sub);
+    EXPECT_EQ(G().FileList, QStringList({"s.jpg", "t.jpg"}));
+    EXPECT_EQ(G().CurFile, "s.jpg");
+    EXPECT_EQ(G().CurIndex, 0);
+    EXPECT_TRUE(m.ImgEgg->isVisibleTo(&m));
+}
+
+TEST_F(DropsTest, TextPathsAreTakenAsTheyAreOrAfterFilePrefixOrAsFileUris)
+{
+    struct Case {
+        const char* label;
+        std::function<QString(const QString& path)> make;
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](const QString& p) { return p; }},
+        {"FILE:", [](const QString& p) { return "FILE:" + p; }},
+        {"file: lower case", [](const QString& p) { return "file:" + p; }},
+        {"file URI", [](const QString& p) { return QUrl::fromLocalFile(p).toString(); }},
+        {"line break at the end", [](const QString& p) { return p + "\r\n"; }},
+    };
+    FrmMain& m = startHere();
+    for (const Case& c : cases) {
+        // Back in "here" with a.jpg shown, then the text names y.jpg of the other folder.
+        m.Dir1->setPath(here);
+        vb::DataObject back = files({here + "/a.jpg"});
+        m.HandleDropData(back);
+        ASSERT_EQ(G().CurFolder, here) << c.label;
+        ASSERT_EQ(G().CurFile, "a.jpg") << c.label;
+
+        vb::DataObject d = text(c.make(there + "/y.jpg"));
+        m.HandleDropData(d);
+        EXPECT_EQ(G().CurFolder, there) << c.label;
+        EXPECT_EQ(G().CurFile, "y.jpg") << c.label;
+        EXPECT_TRUE(G().PendingFile.isEmpty()) << c.label;
+    }
+    // A text naming a folder opens it.
+    vb::DataObject d = text("FILE:" + sub);
+    m.HandleDropData(d);
+    EXPECT_EQ(G().CurFolder, sub);
+    EXPECT_EQ(G().CurFile, "s.jpg");
+}
+
+TEST_F(DropsTest, OfSeveralFilesOnlyTheFirstIsUsed)
+{
+    FrmMain& m = startHere();
+    vb::DataObject d = files({there + "/y.jpg", here + "/b.jpg", sub});
+    m.HandleDropData(d);
+    EXPECT_EQ(G().CurFolder, there);
+    EXPECT_EQ(G().CurFile, "y.jpg");
+    // A folder first: it is opened, the files after it are not looked at.
+    vb::DataObject d2 = files({sub, there + "/x.jpg"});
+    m.HandleDropData(d2);
+    EXPECT_EQ(G().CurFolder, sub);
+    EXPECT_EQ(G().CurFile, "s.jpg");
+}
+
+TEST_F(DropsTest, AMissingPathInAnExistingFolderIsReportedAndTheShownFileKept)
+{
+    FrmMain& m = startHere();
+    m.cmdNext_Click();
+    ASSERT_EQ(G().CurFile, "b.jpg");
+    vb::DataObject d = files({here + "/gone"});
+    m.HandleDropData(d);
+    ASSERT_EQ(boxes->calls.size(), 1u);
+    EXPECT_EQ(boxes->calls[0].text, "Error : 76 Path not found");
+    EXPECT_EQ(boxes->calls[0].style, 0);
+    EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault);
+    EXPECT_EQ(G().CurFolder, here);
+    // The name of the shown file is not replaced by the missing one (the file commands act on it), and the
+    // picture cleared for the folder is shown again.
+    EXPECT_EQ(G().CurFile, "b.jpg");
+    EXPECT_EQ(G().CurIndex, 1);
+    EXPECT_TRUE(m.ImgEgg->isVisibleTo(&m));
+    expectAllSupported(m);
+
+    // A pattern is no file of the folder: the same as a missing name.
+    vb::DataObject pattern = text(here + "/*.jpg");
+    m.HandleDropData(pattern);
+    ASSERT_EQ(boxes->calls.size(), 2u);
+    EXPECT_EQ(boxes->calls[1].text, "Error : 76 Path not found");
+    EXPECT_EQ(G().CurFile, "b.jpg");
+    EXPECT_TRUE(G().PendingFile.isEmpty());
+}
+
+TEST_F(DropsTest, NothingHappensForPathsWithoutAFolderAndForEmptyDrops)
+{
+    FrmMain& m = startHere();
+    filterJpg(m);
+    const quint64 builds = m.listGeneration;
+    const std::vector<vb::DataObject> drops = {
+        files({env.root() + "/nowhere/b.jpg"}),
+        text(env.root() + "/h*/a.jpg"), // patterns name no folder
+        text(env.root() + "/he?e/a.jpg"),
+        text(env.root() + "/nowhere/deeper"),
+        text(""),
+        text("FILE:"),
+        vb::DataObject{},
+    };
+    for (const vb::DataObject& each : drops) {
+        vb::DataObject d = each;
+        m.HandleDropData(d);
+        EXPECT_TRUE(boxes->calls.empty()) << d.Text.toStdString();
+        EXPECT_EQ(G().TypeKey, "JPG");
+        EXPECT_EQ(m.CboType->ListIndex(), 3);
+        EXPECT_EQ(G().CurFile, "a.jpg");
+        EXPECT_EQ(G().CurFolder, here);
+        EXPECT_TRUE(G().PendingFile.isEmpty());
+    }
+    EXPECT_EQ(m.listGeneration, builds);
+}
+
+TEST_F(DropsTest, ADropEndsCropMode)
+{
+    FrmMain& m = startHere();
+    m.cmdRitaglia_Click();
+    ASSERT_TRUE(G().CropMode);
+    vb::DataObject d = files({here + "/b.jpg"});
+    m.HandleDropData(d);
+    EXPECT_FALSE(G().CropMode);
+    EXPECT_EQ(G().CurFile, "b.jpg");
+}
+
+TEST_F(DropsTest, DuringTheSlideshow)
+{
+    FrmMain& m = startHere();
+    m.ChkCicle->setValue(1);
+    ASSERT_TRUE(G().CycleOn);
+
+    // A file of the same folder: shown, and the slideshow goes on from it.
+    vb::DataObject same = files({here + "/c.bmp"});
+    m.HandleDropData(same);
+    EXPECT_EQ(G().CurFile, "c.bmp");
+    EXPECT_TRUE(G().CycleOn);
+    EXPECT_TRUE(m.TimerImage->Enabled());
+    EXPECT_EQ(m.TimerImage->Interval(), G().SlideSeconds * 1000);
+    m.TimerImage_Timer();
+    EXPECT_EQ(G().CurFile, "a.jpg"); // after the last comes the first again
+
+    // A file of another folder: the folder change switches the slideshow off.
+    vb::DataObject other = files({there + "/y.jpg"});
+    m.HandleDropData(other);
+    EXPECT_EQ(G().CurFolder, there);
+    EXPECT_EQ(G().CurFile, "y.jpg");
+    EXPECT_FALSE(G().CycleOn);
+    EXPECT_EQ(m.ChkCicle->Value(), 0);
+    EXPECT_FALSE(m.TimerImage->Enabled());
+}
+
+namespace {
+
+// Sends a drag-enter and a drop of the mime data to the widget, as a drag from a file manager would.
+void dropOn(QWidget* target, QMimeData& mime)
+{
+    const QPoint pos(5, 5);
+    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+} // namespace
+
+TEST_F(DropsTest, RealDropsOnTheWindowTheBrowserAndTheIndexHook)
+{
+    FrmMain& m = startHere();
+
+    // File-manager drop on the window itself: URLs plus the same lines as text.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(there + "/y.jpg"), QUrl::fromLocalFile(here + "/b.jpg")});
+    mime.setText(QUrl::fromLocalFile(there + "/y.jpg").toString() + "\n" +
+                 QUrl::fromLocalFile(here + "/b.jpg").toString());
+    dropOn(&m, mime);
+    EXPECT_EQ(G().CurFolder, there);
+    EXPECT_EQ(G().CurFile, "y.jpg");
+
+    // A text of file URIs only, dropped on the browser control: handled once, as a file.
+    const int changes = m.dirChangeCount;
+    QMimeData uriText;
+    uriText.setText(QUrl::fromLocalFile(sub).toString());
+    dropOn(m.WebBrowser1, uriText);
+    EXPECT_EQ(G().CurFolder, sub);
+    EXPECT_EQ(G().CurFile, "s.jpg");
+    EXPECT_EQ(m.dirChangeCount, changes + 2); // the folder change and the refresh, not one per drag event
+
+    // The index window hands its drops to the same handler.
+    ASSERT_TRUE(FrmIndex::DropHandler);
+    vb::DataObject d = text("FILE:" + here + "/c.bmp");
+    FrmIndex::DropHandler(d);
+    EXPECT_EQ(G().CurFolder, here);
+    EXPECT_EQ(G().CurFile, "c.bmp");
+}
+
+TEST_F(DropsTest, APathOnANetworkVolumeGoesOnEvenWithoutItsFolder)
+{
+    FrmMain& m = startHere();
+    const QString net = env.mkdir("net");
+    addDrive(net, DriveNetwork);
+    // Locally such a path does nothing; on the network volume the opening is tried and its failure reported.
+    vb::DataObject local = files({env.root() + "/nowhere/share/dir"});
+    m.HandleDropData(local);
+    EXPECT_TRUE(boxes->calls.empty());
+
+    vb::DataObject remote = files({net + "/nowhere/share/dir"});
+    m.HandleDropData(remote);
+    ASSERT_EQ(boxes->calls.size(), 1u);
+    EXPECT_EQ(boxes->calls[0].text, "Error : 76 Path not found");
+    EXPECT_EQ(G().CurFolder, here);
+    EXPECT_EQ(G().CurFile, "a.jpg");
+    EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault);
+}

@@ -1,0 +1,155 @@
+// The cells' movies on the scripted engine: all at once, one by one, the seek bars and the popup items.
+#include "IndexFixture.h"
+
+#include <QTest>
+
+using namespace vedral;
+using namespace vedral::test;
+
+namespace
+{
+
+class CellMoviesTest : public IndexTest
+{
+protected:
+    // Three movies of 120 s and a picture.
+    FrmIndex& startOnMovies()
+    {
+        dir = env.mkdir("mv");
+        picture("mv/a.bmp", 20, 10, "BMP");
+        for (const char* n : {"m1.avi", "m2.avi", "m3.avi"})
+            movie(QString("mv/") + n, 120);
+        startOn(dir);
+        FrmIndex& x = index();
+        EXPECT_EQ(visibleCells(), (QStringList{"a.bmp", "m1.avi", "m2.avi", "m3.avi"}));
+        return x;
+    }
+    FakeMediaEngine* engineOf(int k) { return engines.withFile(index().MediaPlayer1[k]->MovieFile()); }
+    QString dir;
+};
+
+} // namespace
+
+TEST_F(CellMoviesTest, PlayPauseAndStopAll)
+{
+    FrmIndex& x = startOnMovies();
+    FrmMain& m = frmMain();
+    // The main window plays one of them: play all starts it in its cell all the same.
+    m.Mostra_Image(false, dir + "/m2.avi", QString(), true, 0);
+    m.MediaPlayer1->StartPlay();
+    settle();
+    ASSERT_EQ(m.MediaPlayer1->MovieFile(), dir + "/m2.avi");
+
+    QTest::mouseClick(x.cmdPlay, Qt::LeftButton);
+    settle();
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(x.MediaPlayer1[k]->PlayerState(), MediaPlayer::Playing) << k;
+    EXPECT_FALSE(G().IndexAbort) << "play all clears the stop request";
+    EXPECT_TRUE(x.MediaPlayer1[0]->MovieFile().isEmpty()) << "the picture cell has no movie";
+
+    x.cmdPause_Click();
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(x.MediaPlayer1[k]->PlayerState(), MediaPlayer::Paused) << k;
+
+    // Stop all: playing movies stop; a paused one stays paused and is only rewound; the bars go to 0.
+    x.MediaPlayer1[1]->StartPlay();
+    x.MediaPlayer1[2]->setPlayPosition(50);
+    x.HScroll1[2]->setValue(40);
+    x.cmdStop_Click();
+    EXPECT_EQ(x.MediaPlayer1[1]->PlayerState(), MediaPlayer::Stopped);
+    EXPECT_EQ(x.MediaPlayer1[2]->PlayerState(), MediaPlayer::Paused);
+    EXPECT_DOUBLE_EQ(x.MediaPlayer1[2]->PlayPosition(), 0);
+    EXPECT_EQ(x.HScroll1[2]->Value(), 0);
+}
+
+TEST_F(CellMoviesTest, SmallButtonsAndTheSeekBar)
+{
+    FrmIndex& x = startOnMovies();
+    FrmMain& m = frmMain();
+    MediaPlayer* p = x.MediaPlayer1[1];
+    QTest::mouseClick(x.cmdPlaySmall[1], Qt::LeftButton);
+    EXPECT_EQ(p->PlayerState(), MediaPlayer::Playing);
+    EXPECT_TRUE(x.cmdTrucco->hasFocus() || !x.isActiveWindow());
+    x.cmdPauseSmall_Click(1);
+    EXPECT_EQ(p->PlayerState(), MediaPlayer::Paused);
+
+    // The seek bar is a percentage of the length; 0 goes back to the start.
+    x.HScroll1[1]->setValue(50);
+    EXPECT_DOUBLE_EQ(p->PlayPosition(), 60);
+    EXPECT_EQ(engineOf(1)->calls.last(), "seek 60");
+    x.HScroll1[1]->setValue(0);
+    EXPECT_DOUBLE_EQ(p->PlayPosition(), 0);
+    // The bar does not follow playback.
+    x.HScroll1[1]->setValue(25);
+    p->StartPlay();
+    engineOf(1)->advance(10);
+    settle();
+    EXPECT_EQ(x.HScroll1[1]->Value(), 25);
+
+    x.cmdStopSmall_Click(1);
+    EXPECT_EQ(p->PlayerState(), MediaPlayer::Stopped);
+    EXPECT_DOUBLE_EQ(p->PlayPosition(), 0);
+    EXPECT_EQ(x.HScroll1[1]->Value(), 0);
+
+    // The movie that the main window is playing is not started in its cell.
+    m.Mostra_Image(false, dir + "/m3.avi", QString(), true, 0);
+    m.MediaPlayer1->StartPlay();
+    settle();
+    x.cmdPlaySmall_Click(3);
+    EXPECT_NE(x.MediaPlayer1[3]->PlayerState(), MediaPlayer::Playing);
+    m.MediaPlayer1->PausePlay();
+    x.cmdPlaySmall_Click(3);
+    EXPECT_EQ(x.MediaPlayer1[3]->PlayerState(), MediaPlayer::Playing);
+}
+
+TEST_F(CellMoviesTest, AMoviePlayingToItsEndPutsItsBarBackToZero)
+{
+    FrmIndex& x = startOnMovies();
+    x.cmdPlaySmall_Click(2);
+    x.HScroll1[2]->setValue(70);
+    settle();
+    engineOf(2)->endOfMovie();
+    settle();
+    EXPECT_EQ(x.MediaPlayer1[2]->PlayerState(), MediaPlayer::Stopped);
+    EXPECT_EQ(x.HScroll1[2]->Value(), 0);
+}
+
+TEST_F(CellMoviesTest, PlayPauseAndStopItemsOfThePopup)
+{
+    FrmIndex& x = startOnMovies();
+    MediaPlayer* p = x.MediaPlayer1[3];
+    x.Frame2_Click(3);
+    x.mnuPlay_Click();
+    EXPECT_EQ(p->PlayerState(), MediaPlayer::Playing);
+    EXPECT_TRUE(x.mnuStop->Enabled);
+    x.mnuPlay_Click();
+    EXPECT_EQ(p->PlayerState(), MediaPlayer::Paused);
+    x.mnuPlay_Click();
+    EXPECT_EQ(p->PlayerState(), MediaPlayer::Playing);
+    p->setPlayPosition(30);
+    x.mnuStop_Click();
+    EXPECT_EQ(p->PlayerState(), MediaPlayer::Stopped);
+    EXPECT_DOUBLE_EQ(p->PlayPosition(), 0);
+    EXPECT_TRUE(x.mnuPlay->Enabled);
+    EXPECT_FALSE(x.mnuStop->Enabled);
+}
+
+TEST_F(CellMoviesTest, VolumeButtonAndClosingKeepTheMoviesGoing)
+{
+    FrmIndex& x = startOnMovies();
+    QTest::mouseClick(x.cmdVol, Qt::LeftButton);
+    EXPECT_EQ(volume->opens, 1);
+    x.cmdPlaySmall_Click(1);
+    // A plain close only hides the window: the cell movie keeps playing.
+    x.Unload(vb::vbFormControlMenu);
+    settle();
+    EXPECT_TRUE(frmIndexLoaded());
+    EXPECT_FALSE(x.isVisible());
+    EXPECT_EQ(x.MediaPlayer1[1]->PlayerState(), MediaPlayer::Playing);
+    // At the program's end the cells let their files go.
+    G().AppClosing = true;
+    FakeMediaEngine* e = engineOf(1);
+    ASSERT_NE(e, nullptr);
+    x.Unload(vb::vbAppWindows);
+    EXPECT_EQ(e->loadedPath, "");
+}

@@ -1,0 +1,154 @@
+// The movie commands and the two toolbar boxes: Play/Pause, Stop, "Play movies" and "GIF Animate", on the
+// scripted media engine.
+#include "view/ViewFixture.h"
+
+using namespace vedral;
+using namespace vedral::test;
+
+namespace {
+
+class MovieCommandsTest : public ViewTest {
+protected:
+    FrmMain& onMovie(FakeMovie m = {})
+    {
+        FrmMain& f = main();
+        const QString path = env.write(QStringLiteral("movies/m.avi"), "movie");
+        engines.catalog().movies[path] = m;
+        useList(f, env.mkdir(QStringLiteral("movies")), {QStringLiteral("m.avi")});
+        G().AutoPlay = false;
+        f.ChkAuto->setValue(0);
+        show(f, QStringLiteral("m.avi"));
+        EXPECT_TRUE(G().MovieShown);
+        EXPECT_EQ(f.MediaPlayer1->PlayerState(), MediaPlayer::Stopped);
+        return f;
+    }
+    FakeMediaEngine* engine(FrmMain& f) { return static_cast<FakeMediaEngine*>(&f.MediaPlayer1->engine()); }
+};
+
+} // namespace
+
+TEST_F(MovieCommandsTest, PlayPauseTogglesAndStopRewindsSoThatPlayStartsFromTheBeginning)
+{
+    FrmMain& f = onMovie();
+    MediaPlayer& mp = *f.MediaPlayer1;
+    vb::MenuItem& play = *f.menu("mnuPlay");
+    vb::MenuItem& stop = *f.menu("mnuStop");
+    stop.Enabled = false;
+
+    f.mnuPlay_Click();
+    EXPECT_EQ(mp.PlayerState(), MediaPlayer::Playing);
+    EXPECT_TRUE(engine(f)->playing);
+    EXPECT_TRUE(stop.Enabled);
+    f.mnuPlay_Click();
+    EXPECT_EQ(mp.PlayerState(), MediaPlayer::Paused);
+    f.mnuPlay_Click();
+    EXPECT_EQ(mp.PlayerState(), MediaPlayer::Playing) << "a paused movie plays on";
+
+    engine(f)->advance(4);
+    QCoreApplication::processEvents();
+    play.Enabled = false;
+    f.mnuStop_Click();
+    EXPECT_EQ(mp.PlayerState(), MediaPlayer::Stopped);
+    EXPECT_DOUBLE_EQ(mp.PlayPosition(), 0);
+    EXPECT_TRUE(play.Enabled);
+    EXPECT_FALSE(stop.Enabled);
+    f.mnuPlay_Click();
+    EXPECT_EQ(mp.PlayerState(), MediaPlayer::Playing);
+    EXPECT_DOUBLE_EQ(mp.PlayPosition(), 0) << "from the start";
+}
+
+TEST_F(MovieCommandsTest, PlayMoviesPlaysAPausedMovieAndPausesAPlayingOneAndEndsCropMode)
+{
+    FrmMain& f = onMovie();
+    MediaPlayer& mp = *f.MediaPlayer1;
+    mp.StartPlay();
+    mp.PausePlay();
+
+    f.cmdRitaglia_Click();
+    ASSERT_TRUE(G().CropMode);
+    f.ChkAuto->setValue(1);
+    EXPECT_FALSE(G().CropMode);
+    EXPECT_TRUE(G().AutoPlay);
+    EXPECT_EQ(mp.PlayerState(), MediaPlayer::Playing);
+
+    f.ChkAuto->setValue(0);
+    EXPECT_FALSE(G().AutoPlay);
+    EXPECT_EQ(mp.PlayerState(), MediaPlayer::Paused);
+
+    // Checking it again while the movie plays already changes nothing in the player.
+    mp.StartPlay();
+    const qsizetype calls = engine(f)->calls.size();
+    f.ChkAuto->setValue(1);
+    EXPECT_EQ(engine(f)->calls.size(), calls);
+    EXPECT_EQ(mp.PlayerState(), MediaPlayer::Playing);
+}
+
+TEST_F(MovieCommandsTest, PlayMoviesOnlySetsTheFlagWithoutAMovieOrWithAnEmptyPlayer)
+{
+    FrmMain& f = main();
+    bitmap("a.bmp", 20, 20);
+    useList(f, picsFolder(), {"a.bmp"});
+    show(f, "a.bmp");
+    ASSERT_FALSE(G().MovieShown);
+    f.ChkAuto->setValue(1);
+    EXPECT_TRUE(G().AutoPlay);
+    EXPECT_EQ(f.MediaPlayer1->PlayerState(), MediaPlayer::Stopped);
+
+    // A movie flagged as shown whose player holds no file.
+    G().MovieShown = true;
+    f.MediaPlayer1->setMovieFile(QString());
+    f.ChkAuto->setValue(0);
+    f.ChkAuto->setValue(1);
+    EXPECT_TRUE(G().AutoPlay);
+    EXPECT_NE(f.MediaPlayer1->PlayerState(), MediaPlayer::Playing);
+}
+
+TEST_F(MovieCommandsTest, APlayerThatFailsToPlayIsIgnored)
+{
+    FakeMovie broken;
+    broken.errorOnPlay = true;
+    FrmMain& f = onMovie(broken);
+    f.menu("mnuStop")->Enabled = false;
+    EXPECT_NO_THROW(f.mnuPlay_Click());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.menu("mnuStop")->Enabled);
+    EXPECT_NO_THROW(f.mnuStop_Click());
+    EXPECT_NO_THROW(f.ChkAuto->setValue(1));
+}
+
+TEST_F(MovieCommandsTest, GifAnimateTogglesTheBrowserAndThePopupItemOnlyChangesTheBox)
+{
+    FrmMain& f = main();
+    QString why;
+    const QString fixtures = fixtureFolder(&why);
+    if (fixtures.isEmpty())
+        GTEST_SKIP() << "fixtures could not be made: " << why.toStdString();
+    const QString dir = picsFolder();
+    QFile::copy(fixtures + "/animated.gif", dir + "/g.gif");
+    useList(f, dir, {"g.gif"});
+    f.chkAnim->setValue(1);
+    show(f, "g.gif");
+    ASSERT_TRUE(G().AnimOn);
+    EXPECT_TRUE(f.WebBrowser1->isVisible());
+
+    // Each popup click flips the box, and the box's handler flips the view.
+    for (int round = 0; round < 2; ++round) {
+        f.mnuAnim_Click();
+        EXPECT_EQ(f.chkAnim->Value(), 0);
+        EXPECT_FALSE(G().AnimOn);
+        EXPECT_FALSE(f.WebBrowser1->isVisible());
+        EXPECT_TRUE(f.ImgEgg->isVisible());
+        f.mnuAnim_Click();
+        EXPECT_EQ(f.chkAnim->Value(), 1);
+        EXPECT_TRUE(G().AnimOn);
+        EXPECT_TRUE(f.WebBrowser1->isVisible());
+        EXPECT_FALSE(f.ImgEgg->isVisible());
+    }
+
+    // Unchecking ends crop mode too (a still GIF can be cropped).
+    f.chkAnim->setValue(0);
+    f.cmdRitaglia_Click();
+    ASSERT_TRUE(G().CropMode);
+    f.chkAnim->setValue(1);
+    EXPECT_FALSE(G().CropMode);
+}
