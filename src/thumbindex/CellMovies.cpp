@@ -4,20 +4,15 @@
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
 #include "thumbindex/frmIndex.h"
+#include "runtime/VbError.h"
 
 namespace vedral
 {
 
+using vb::ignoringErrors;
+
 namespace
 {
-
-template <class F> void ignoringErrors(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 
 constexpr int kKeyA = 65, kKeyR = 82;
 

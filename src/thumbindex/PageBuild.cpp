@@ -22,16 +22,10 @@
 namespace vedral
 {
 
+using vb::ignoringErrors;
+
 namespace
 {
-
-template <class F> void ignoringErrors(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 
 // The number of files in the list: entry 0 is "" only when the list is empty.
 qsizetype fileCount()

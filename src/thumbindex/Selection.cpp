@@ -5,20 +5,15 @@
 #include "platform/PopupMenus.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
+#include "runtime/VbError.h"
 
 namespace vedral
 {
 
+using vb::ignoringErrors;
+
 namespace
 {
-
-template <class F> void ignoringErrors(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 
 // A cell tag is path & " / " & info; without the separator it is all path.
 void splitTag(const QString& tag, QString& path, QString& info)

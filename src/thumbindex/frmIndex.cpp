@@ -1,6 +1,7 @@
 // The index window: its controls, load and close, keys, paging, explore and refresh, and the small
 // handlers every control shares (pointer reset on mouse moves, drops).
 #include "thumbindex/frmIndex.h"
+#include "core/FileOps.h"
 #include "core/Localize.h"
 #include "core/Messages.h"
 #include "core/State.h"
@@ -197,6 +198,7 @@ FrmIndex::FrmIndex() : vb::Form(QStringLiteral("frmIndex"))
 
 FrmIndex::~FrmIndex()
 {
+    setIndexPlayerReleaser(nullptr);
     if (loader_)
         loader_->cancel();
     registerMenuLookup(QStringLiteral("frmIndex"), {});
@@ -383,6 +385,11 @@ void FrmIndex::relocalize()
 void FrmIndex::Form_Load()
 {
     auto& g = G();
+    // A file about to be moved, renamed or deleted is let go by every cell player first.
+    setIndexPlayerReleaser([this](const QString& path) {
+        for (MediaPlayer* p : MediaPlayer1)
+            releaseCellPlayer(p, path);
+    });
     // 1-2. Beside the main window, sharing its top edge.
     HelpContextID = 102;
     FrmMain& m = frmMain();
