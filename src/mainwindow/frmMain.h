@@ -352,6 +352,15 @@ public:
     // --- fileops members (file operations, common dialogs) ---
     // --- end fileops members ---
 
+    // --- imagelist members ---
+    // --- end imagelist members ---
+
+    // --- fullscreen members ---
+    // --- end fullscreen members ---
+
+    // --- ops members ---
+    // --- end ops members ---
+
     // --- index members ---
     // --- end index members ---
 
