@@ -5,19 +5,11 @@
 
 namespace vedral {
 
-void FrmMain::SFDelete_Click() {}
-void FrmMain::SFRename_Click() {}
-void FrmMain::SFInfo_Click() {}
-void FrmMain::mnuMove_Click() {}
-void FrmMain::mnuClipboard_Click() {}
-void FrmMain::cmdSave_Click() {}
 void FrmMain::cmdPrint_Click() {}
 void FrmMain::cmdGrab_Click() {}
 void FrmMain::mnuWall_Click() {}
 void FrmMain::mnuRemoveWall_Click() {}
-void FrmMain::cmdAdd_Click() {}
 void FrmMain::mnuRemove_Click() {}
-void FrmMain::mnuGlobal_Click() {}
 
 void FrmMain::mnuCropClip_Click() {}
 void FrmMain::mnuCropPrint_Click() {}

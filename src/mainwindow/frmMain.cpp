@@ -278,6 +278,13 @@ void FrmMain::createControls()
 
     // assoc events: the association button (cmdLink_Click) opens the dialog through this opener.
     LinkWindowOpener = [] { openAssociationDialog(); };
+
+    // ops events
+    cmdSave->Click = [this] { cmdSave_Click(); };
+    cmdClip->Click = [this] { cmdClip_Click(); };
+
+    // imagelist events
+    wireImageList();
 }
 
 void FrmMain::createMenus()

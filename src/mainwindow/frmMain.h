@@ -353,12 +353,22 @@ public:
     // --- end fileops members ---
 
     // --- imagelist members ---
+    // Shows the image list window and gives it the focus.
+    void cmdList_Click();
+    // Connects cmdList and the image list's hooks (save at exit, index marks).
+    void wireImageList();
     // --- end imagelist members ---
 
     // --- fullscreen members ---
+    // The player's ViewSize before it entered its own full screen; given back when it leaves.
+    int SavedDisplaySize = 0;
+    // The full-screen switch itself (mnuFullScreen_Click runs it).
+    void FullScreenSwitch();
     // --- end fullscreen members ---
 
     // --- ops members ---
+    // Toolbar copy to the clipboard (mnuClipboard_Click and Ctrl+C call it).
+    void cmdClip_Click();
     // --- end ops members ---
 
     // --- index members ---

@@ -396,7 +396,6 @@ void FrmMain::ClearView()
 
 QString FrmMain::MovieFileOfPlayer() const { return MediaPlayer1->MovieFile(); }
 
-// The full-screen window replaces this with its own code; until then no display turns it on.
-void FrmMain::mnuFullScreen_Click() {}
+void FrmMain::mnuFullScreen_Click() { FullScreenSwitch(); }
 
 } // namespace vedral

@@ -3,11 +3,15 @@
 #include "StartupFixture.h"
 #include "imagelist/frmList.h"
 #include "platform/FakeMediaEngine.h"
+#include "platform/FileDialogs.h"
+#include "platform/ShellFileOps.h"
 #include "runtime/Controls.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
 
 #include <QAbstractItemView>
+#include <QDialog>
+#include <QTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -46,19 +50,46 @@ private:
     QPointer<QWidget> w_;
 };
 
+// The key table runs every command for real: a box, window or dialog a command opens is closed from inside
+// its own loop, as a user dismissing it would, so that no row waits for an answer.
+class ModalCloser : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show)
+            return false;
+        if (auto* f = qobject_cast<vb::Form*>(o)) {
+            const QString n = f->Name();
+            if (n == QLatin1String("TechRen") || n == QLatin1String("frmMessage") || n == QLatin1String("TechCre"))
+                QTimer::singleShot(0, f, [f] { f->Unload(); });
+        } else if (auto* d = qobject_cast<QDialog*>(o)) {
+            QTimer::singleShot(0, d, [d] { d->reject(); });
+        }
+        return false;
+    }
+};
+
 class KeyboardTest : public StartupTest {
 protected:
     void SetUp() override
     {
         StartupTest::SetUp();
         setMediaEngineFactory([] { return std::unique_ptr<MediaEngine>(std::make_unique<FakeMediaEngine>()); });
+        setFileDialogs(std::make_unique<FakeFileDialogs>());
+        setShellFileOps(std::make_unique<FakeShellFileOps>());
+        qApp->installEventFilter(&closer);
     }
     void TearDown() override
     {
+        qApp->removeEventFilter(&closer);
+        setFileDialogs(nullptr);
+        setShellFileOps(nullptr);
         StartupTest::TearDown();
         setMediaEngineFactory({});
         vb::Screen().setMousePointer(vb::vbDefault);
     }
+
+    ModalCloser closer;
 
     // The main window on a folder of three pictures (and two subfolders), shown and active.
     FrmMain& startOnPictures()

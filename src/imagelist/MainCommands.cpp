@@ -1,0 +1,44 @@
+// The main window's image list commands.
+#include "core/State.h"
+#include "imagelist/frmList.h"
+#include "mainwindow/frmMain.h"
+#include "runtime/VbError.h"
+#include "thumbindex/frmIndex.h"
+
+namespace vedral {
+
+void FrmMain::cmdAdd_Click()
+{
+    PauseSlideshow();
+    frmList().Inserisci_Lista(G().CurFolder + QLatin1Char('/') + G().CurFile);
+    cmdList->setEnabled_(true);
+    RestartSlideshow();
+}
+
+void FrmMain::cmdList_Click()
+{
+    PauseSlideshow();
+    frmList().Show();
+    vb::ignoringErrors([] {
+        frmList().activateWindow();
+        frmList().cmdSave->setFocus();
+        G().ListWindowOpen = true;
+    });
+    RestartSlideshow();
+}
+
+void FrmMain::mnuGlobal_Click() { cmdList_Click(); }
+
+void FrmMain::wireImageList()
+{
+    cmdList->Click = [this] { cmdList_Click(); };
+    SaveFavorListHook = [] {
+        if (frmListLoaded())
+            frmList().SaveFavorList();
+    };
+    // A hook installed before start-up (a test's) is kept.
+    if (!FrmIndex::ImageListContains)
+        FrmIndex::ImageListContains = [](const QString& path) { return ImageListContains(path); };
+}
+
+} // namespace vedral

@@ -1,0 +1,61 @@
+// Copy of the shown file to a path the user picks: proposes "Copy of" the name when the copy would land in the
+// browsed folder, remembers the target folder, and reloads the folder when the copy landed there.
+#include "core/FileOps.h"
+#include "core/Helpers.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/clsCommonDialog.h"
+#include "mainwindow/frmMain.h"
+#include "platform/MessageBoxes.h"
+#include "runtime/Globals.h"
+#include "runtime/VbError.h"
+#include "thumbindex/frmIndex.h"
+
+namespace vedral {
+
+void FrmMain::cmdSave_Click()
+{
+    auto& g = G();
+    PauseSlideshow();
+    QString target;
+    try {
+        clsCommonDialog dlg;
+        dlg.setParent(this);
+        dlg.CancelError = true;
+        dlg.InitDir = g.SaveFolder;
+        dlg.Flags = 0;
+        dlg.Filter = g.OpenFilter;
+        dlg.FilterIndex = 1;
+        dlg.setDialogTitle(QStringLiteral(" ") + GetMsg(10109, QStringLiteral("Make a Copy of current file")));
+        dlg.FileName = g.SaveFolder.compare(g.CurFolder, Qt::CaseInsensitive) == 0
+                           ? GetMsg(10121, QStringLiteral("Copy of")) + QStringLiteral(" ") + g.CurFile
+                           : g.CurFile;
+        // A cancel leaves the slideshow stopped.
+        if (!dlg.ShowOpen())
+            return;
+        target = StripNull(dlg.FileName);
+    } catch (const vb::VbError& e) {
+        if (!e.description().isEmpty())
+            MsgBox(e.description(), 0);
+        return;
+    }
+    if (!target.isEmpty()) {
+        const QString source = ShownPath();
+        if (target.compare(source, Qt::CaseInsensitive) == 0)
+            return;
+        vb::Screen().setMousePointer(vb::vbHourglass);
+        vb::ignoringErrors([&] { CopyThisFile(source, target); });
+        // The replace question is the copy's own; a declined copy still counts as the folder chosen.
+        g.SaveFolder = FolderOf(target);
+        if (g.SaveFolder.compare(g.CurFolder, Qt::CaseInsensitive) == 0) {
+            Carica_ListaImages(g.CurFile);
+            if (frmIndexLoaded())
+                frmIndex().Carica_Preview();
+        }
+        vb::Screen().setMousePointer(vb::vbDefault);
+    }
+    vb::ignoringErrors([&] { cmdNext->setFocus(); });
+    RestartSlideshow();
+}
+
+} // namespace vedral
