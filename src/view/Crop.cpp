@@ -136,6 +136,20 @@ void FrmMain::LabMis_MouseDown(int Button, int Shift, float X, float Y)
     ImgEgg_MouseDown(Button, Shift, X, Y);
 }
 
+// A right press on the view: the slideshow pauses; while no page is being built the crop popup opens in crop
+// mode, else the picture's or the movie's popup.
+static void openViewPopup(FrmMain& m, bool movie)
+{
+    m.PauseSlideshow();
+    if (G().IndexLoading)
+        return;
+    if (G().CropMode) {
+        PopupMenu(m.SFCrop, nullptr, &m);
+        return;
+    }
+    movie ? m.ShowMoviePopup() : m.ShowPicturePopup();
+}
+
 void FrmMain::ImgEgg_MouseDown(int Button, int Shift, float X, float Y)
 {
     (void)Shift;
@@ -150,14 +164,7 @@ void FrmMain::ImgEgg_MouseDown(int Button, int Shift, float X, float Y)
         return;
     }
     vb::Screen().setMousePointer(vb::vbDefault);
-    PauseSlideshow();
-    if (g.IndexLoading)
-        return;
-    if (g.CropMode) {
-        PopupMenu(SFCrop, nullptr, this);
-        return;
-    }
-    ShowPicturePopup();
+    openViewPopup(*this, false);
 }
 
 void FrmMain::ImgEgg_MouseMove(int Button, int Shift, float X, float Y)
@@ -203,14 +210,7 @@ void FrmMain::MediaPlayer1_MouseDown(int Button, int Shift, float X, float Y)
     }
     if (MediaPlayer1->MovieFile().isEmpty() || Button < 2)
         return;
-    PauseSlideshow();
-    if (g.IndexLoading)
-        return;
-    if (g.CropMode) {
-        PopupMenu(SFCrop, nullptr, this);
-        return;
-    }
-    ShowMoviePopup();
+    openViewPopup(*this, true);
 }
 
 void FrmMain::MediaPlayer1_MouseMove(int Button, int Shift, float X, float Y)
