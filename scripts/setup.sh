@@ -12,7 +12,7 @@ PKGS=(
   libvlc-dev vlc-plugin-base libvlc-bin
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xdg-utils fonts-liberation2
-  ffmpeg dvdauthor imagemagick xvfb xauth xdotool wmctrl openbox x11-utils
+  ffmpeg dvdauthor imagemagick xvfb xauth xdotool wmctrl openbox x11-utils poppler-utils
 )
 
 missing=()
