@@ -2,6 +2,7 @@
 // is shown (a file) or opened (a folder) under the All Supported filter.
 #include "core/Helpers.h"
 #include "core/State.h"
+#include "mainwindow/FileList.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
 #include "platform/MessageBoxes.h"
@@ -55,21 +56,20 @@ void FrmMain::HandleDropData(vb::DataObject& Data)
         return;
 
     const QString folder = FolderOf(item);
-    // A dropped text with "*" or "?" names no file: it must not be listed as a pattern.
-    auto exists = [](const QString& path, int attributes) {
-        const QString last = FileNameOf(path);
-        return !last.contains(QLatin1Char('*')) && !last.contains(QLatin1Char('?')) &&
-               !vb::Dir(path, attributes).isEmpty();
-    };
-    const bool isFile = exists(item, 0);
-    // A folder, or anything on a network volume (whose failure is reported below).
-    const bool goesOn = isFile || isNetworkPath(item) || cleaned(folder) == QLatin1String("/") ||
-                        exists(folder, vb::vbDirectory);
-    // Nothing to open: the filter and the shown file's name stay as they are (a stale name would make the
-    // file commands act on another file).
-    if (!goesOn)
+    const QString name = FileNameOf(item);
+    // A file is taken when the list would hold it: a normal (not hidden) file that All Supported accepts.
+    // "*" or "?" in a dropped text names no file: it must not be listed as a pattern.
+    const bool noWildcards = !name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?'));
+    const bool isFile = noWildcards && !vb::Dir(item, 0).isEmpty() && PassesTypeFilter(name, QStringLiteral("ALLSUP"));
+    // Anything else goes on only when it is a folder itself, or may be one on a network volume that cannot
+    // tell yet (its failure is reported below): a hidden or unsupported file, or a path to nothing, changes
+    // nothing, as the folder list would refuse it after the view was cleared.
+    const bool isFolderItem =
+        noWildcards && (vb::isFolder(item) || (isNetworkPath(item) && !vb::fileExists(item)));
+    if (!isFile && !isFolderItem)
         return;
     const QString shownBefore = g.CurFile;
+    const QString folderBefore = g.CurFolder;
     bool pictureWasShown = false;
 
     // Up to the opening of a folder every failure is quiet.
@@ -98,9 +98,13 @@ void FrmMain::HandleDropData(vb::DataObject& Data)
                     Dir1_Change();
                 else
                     Dir1->setPath(folder);
+            } else if (!g.FileList.contains(name)) {
+                // The list was built under a narrower filter, or before the file came: it is built again
+                // under All Supported, with the dropped file shown first.
+                g.PendingFile = name;
+                g.CurFolder.clear();
+                Dir1_Change();
             } else {
-                // A copy: the display clears CurFile before it looks the name up.
-                const QString name = g.CurFile;
                 Mostra_Image(false, name, QString(), false, 0);
             }
             return;
@@ -118,6 +122,8 @@ void FrmMain::HandleDropData(vb::DataObject& Data)
         g.CurFile = shownBefore;
         if (isFile)
             g.PendingFile.clear();
+        if (g.CurFolder.isEmpty())
+            g.CurFolder = folderBefore;
         vb::Screen().setMousePointer(vb::vbDefault);
         return;
     }

@@ -10,6 +10,8 @@
 #include "runtime/Globals.h"
 #include "runtime/VbError.h"
 
+#include <QDir>
+
 namespace vedral {
 
 namespace {
@@ -123,6 +125,9 @@ void FrmMain::CboURL_Click()
     vb::Screen().setMousePointer(vb::vbHourglass);
     PauseSlideshow();
     WorkPath = CboURL->Text();
+    // A relative path is read from the folder being browsed ("sub", "../other").
+    if (!WorkPath.isEmpty() && !WorkPath.startsWith(QLatin1Char('/')) && !g.CurFolder.isEmpty())
+        WorkPath = QDir::cleanPath(vb::joinPath(g.CurFolder, WorkPath));
     g.IndexAbort = true;
     g.EventsOn = false;
     UrlBusy = true;

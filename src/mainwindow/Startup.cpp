@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "imagelist/frmList.h"
+#include "mainwindow/CommandLine.h"
 #include "mainwindow/TypeFilter.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
@@ -14,6 +15,9 @@
 #include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
 #include "view/frmFull.h"
+
+#include <QDir>
+#include <QUrl>
 
 namespace vedral {
 
@@ -39,9 +43,31 @@ QString withoutTrailingSlash(QString p)
 
 } // namespace
 
+QString commandLinePath(const QString& argument, const QString& currentFolder)
+{
+    if (argument.isEmpty())
+        return argument;
+    QString path = argument;
+    // What a file manager or a browser hands over: "file:///home/me/a%20b.jpg".
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(path);
+        if (url.isValid() && url.isLocalFile())
+            path = url.toLocalFile();
+    }
+    if (path.isEmpty())
+        return path;
+    if (!path.startsWith(QLatin1Char('/')))
+        path = QDir(currentFolder).filePath(path);
+    return QDir::cleanPath(path);
+}
+
 void FrmMain::Form_Load()
 {
     auto& g = G();
+    // Before anything changes the current folder, a relative argument is read against it.
+    g.CommandLine = commandLinePath(g.CommandLine, QDir::currentPath());
+    // A folder named on the command line is opened with nothing pending.
+    const bool folderArgument = !g.CommandLine.isEmpty() && vb::isFolder(g.CommandLine);
 
     // 1-2. Centre this window and the index window beside it on the work area.
     GetWorkArea(g.WorkLeft, g.WorkTop, g.WorkWidth, g.WorkHeight);
@@ -119,6 +145,9 @@ void FrmMain::Form_Load()
             g.CurFolder = programFolder();
         ListFolder = g.CurFolder;
         vb::DoEvents();
+    } else if (folderArgument) {
+        g.CurFile.clear();
+        g.CurFolder = g.CommandLine;
     } else {
         g.CurFile = g.CommandLine;
         FolderOf(g.CurFile, g.CurFolder);
@@ -197,9 +226,14 @@ void FrmMain::Form_Load()
 
     if (commandLineStart) {
         // 29. First list on the folder of the command-line file, which is shown first.
-        g.CurFile = g.CommandLine;
-        WorkPath = FolderOf(g.CurFile);
-        g.CurFile = FileNameOf(g.CurFile);
+        if (folderArgument) {
+            WorkPath = g.CommandLine;
+            g.CurFile.clear();
+        } else {
+            g.CurFile = g.CommandLine;
+            WorkPath = FolderOf(g.CurFile);
+            g.CurFile = FileNameOf(g.CurFile);
+        }
         g.PendingFile = g.CurFile;
         ChkAuto->setValue(1);
         g.EventsOn = false;

@@ -215,32 +215,71 @@ TEST_F(DropsTest, OfSeveralFilesOnlyTheFirstIsUsed)
     EXPECT_EQ(G().CurFile, "s.jpg");
 }
 
-TEST_F(DropsTest, AMissingPathInAnExistingFolderIsReportedAndTheShownFileKept)
+TEST_F(DropsTest, AFileOfTheCurrentFolderThatTheNarrowerListLacksIsShownUnderAllSupported)
 {
     FrmMain& m = startHere();
-    m.cmdNext_Click();
-    ASSERT_EQ(G().CurFile, "b.jpg");
-    vb::DataObject d = files({here + "/gone"});
+    filterJpg(m);
+    ASSERT_EQ(G().FileList, QStringList({"a.jpg", "b.jpg"}));
+    vb::DataObject d = files({here + "/c.bmp"});
     m.HandleDropData(d);
-    ASSERT_EQ(boxes->calls.size(), 1u);
-    EXPECT_EQ(boxes->calls[0].text, "Error : 76 Path not found");
-    EXPECT_EQ(boxes->calls[0].style, 0);
-    EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault);
-    EXPECT_EQ(G().CurFolder, here);
-    // The name of the shown file is not replaced by the missing one (the file commands act on it), and the
-    // picture cleared for the folder is shown again.
-    EXPECT_EQ(G().CurFile, "b.jpg");
-    EXPECT_EQ(G().CurIndex, 1);
-    EXPECT_TRUE(m.ImgEgg->isVisibleTo(&m));
     expectAllSupported(m);
-
-    // A pattern is no file of the folder: the same as a missing name.
-    vb::DataObject pattern = text(here + "/*.jpg");
-    m.HandleDropData(pattern);
-    ASSERT_EQ(boxes->calls.size(), 2u);
-    EXPECT_EQ(boxes->calls[1].text, "Error : 76 Path not found");
-    EXPECT_EQ(G().CurFile, "b.jpg");
+    // The list is built again under the filter the box shows, with the dropped file shown.
+    EXPECT_EQ(G().FileList, QStringList({"a.jpg", "b.jpg", "c.bmp"}));
+    EXPECT_EQ(G().CurFolder, here);
+    EXPECT_EQ(G().CurFile, "c.bmp");
+    EXPECT_EQ(G().CurIndex, 2);
+    EXPECT_TRUE(m.ImgEgg->isVisibleTo(&m));
+    EXPECT_EQ(m.Caption(), " c.bmp  - Vedral ");
     EXPECT_TRUE(G().PendingFile.isEmpty());
+
+    // A picture that came into the folder after its list was built: the same.
+    picture("here/d.bmp");
+    vb::DataObject late = files({here + "/d.bmp"});
+    m.HandleDropData(late);
+    EXPECT_EQ(G().FileList, QStringList({"a.jpg", "b.jpg", "c.bmp", "d.bmp"}));
+    EXPECT_EQ(G().CurFile, "d.bmp");
+    EXPECT_EQ(G().CurIndex, 3);
+    EXPECT_TRUE(boxes->calls.empty());
+}
+
+TEST_F(DropsTest, HiddenUnsupportedOrMissingFilesChangeNothing)
+{
+    FrmMain& m = startHere();
+    picture("here/.hidden.jpg");
+    env.write("here/notes.txt", "text");
+    picture("there/.secret.bmp");
+    env.write("there/readme", "text");
+    filterJpg(m);
+    vb::DataObject b = files({here + "/b.jpg"});
+    m.HandleDropData(b);
+    filterJpg(m);
+    ASSERT_EQ(G().CurFile, "b.jpg");
+    const quint64 builds = m.listGeneration;
+    const int changes = m.dirChangeCount;
+    const int index = G().CurIndex;
+    const int hidden = gridsHidden;
+    const std::vector<vb::DataObject> drops = {
+        files({here + "/.hidden.jpg"}), files({here + "/notes.txt"}), files({there + "/.secret.bmp"}),
+        files({there + "/readme"}),     files({here + "/gone.jpg"}),   text(here + "/gone"),
+        text(there + "/gone.bmp"),      text(here + "/*.jpg"),
+    };
+    for (const vb::DataObject& each : drops) {
+        vb::DataObject d = each;
+        const std::string label = (d.Files.isEmpty() ? d.Text : d.Files.first()).toStdString();
+        m.HandleDropData(d);
+        EXPECT_TRUE(boxes->calls.empty()) << label;
+        EXPECT_EQ(G().TypeKey, "JPG") << label;
+        EXPECT_EQ(m.CboType->ListIndex(), 3) << label;
+        EXPECT_EQ(G().CurFolder, here) << label;
+        EXPECT_EQ(G().CurFile, "b.jpg") << label;
+        EXPECT_EQ(G().CurIndex, index) << label;
+        EXPECT_TRUE(m.ImgEgg->isVisibleTo(&m)) << label;
+        EXPECT_EQ(m.CboURL->Text(), here) << label;
+        EXPECT_TRUE(G().PendingFile.isEmpty()) << label;
+    }
+    EXPECT_EQ(m.listGeneration, builds);
+    EXPECT_EQ(m.dirChangeCount, changes);
+    EXPECT_EQ(gridsHidden, hidden);
 }
 
 TEST_F(DropsTest, NothingHappensForPathsWithoutAFolderAndForEmptyDrops)

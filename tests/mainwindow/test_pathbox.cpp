@@ -271,6 +271,36 @@ TEST_F(PathBoxTest, EnterOnATypedFolderOpensItAndAddsItWhenAFileIsShown)
     EXPECT_EQ(listed(m), withPhotos);
 }
 
+TEST_F(PathBoxTest, ARelativePathIsReadFromTheBrowsedFolder)
+{
+    FrmMain& m = startWithHistory({});
+    const QString start = G().CurFolder;
+    const QString sub = folderWithPicture(QStringLiteral("start/sub"));
+    const QString other = folderWithPicture(QStringLiteral("other"));
+    struct Case {
+        QString typed;
+        QString opened;
+    };
+    // Each from the folder the one before opened.
+    for (const Case& c : {Case{"sub", sub}, Case{"../../other", other}, Case{"./../start/sub/", sub},
+                          Case{"..", start}}) {
+        edit(m)->setText(c.typed);
+        QTest::keyClick(edit(m), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(G().CurFolder.toStdString(), c.opened.toStdString()) << c.typed.toStdString();
+        EXPECT_EQ(m.Dir1->Path().toStdString(), c.opened.toStdString()) << c.typed.toStdString();
+        EXPECT_TRUE(boxes->calls.empty()) << c.typed.toStdString();
+        boxes->calls.clear();
+    }
+    // A relative path to nothing is a missing folder: the box is emptied and the folder stays.
+    edit(m)->setText(QStringLiteral("no such"));
+    QTest::keyClick(edit(m), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(G().CurFolder, start);
+    EXPECT_EQ(m.CboURL->Text(), "");
+    EXPECT_TRUE(boxes->calls.empty());
+}
+
 TEST_F(PathBoxTest, EnterOnAMissingFolderEmptiesTheBoxQuietly)
 {
     FrmMain& m = startWithHistory({QStringLiteral("/x")});

@@ -1,10 +1,13 @@
 #include "StartupFixture.h"
+#include "mainwindow/CommandLine.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QUrl>
 
 using namespace vedral;
 using namespace vedral::test;
@@ -227,6 +230,62 @@ TEST_F(StartupTest, CommandLineFileInTheFolderAlreadyOpenRunsTheFolderChangeInFu
     // Dir1 already showed the folder: the change is called directly with CurFolder emptied.
     EXPECT_EQ(m.dirChangeCount, 1);
     EXPECT_EQ(G().CurFolder, env.appDir());
+}
+
+TEST(CommandLinePathTest, RelativePathsAndFileAddressesBecomePaths)
+{
+    struct Case {
+        const char* argument;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"04 green.bmp", "/home/me/pics/04 green.bmp"},
+        {"./sub/../a.jpg", "/home/me/pics/a.jpg"},
+        {"../other/", "/home/me/other"},
+        {"/abs/x.jpg", "/abs/x.jpg"},
+        {"/abs//y/./x.jpg", "/abs/y/x.jpg"},
+        {"file:///abs/a%20b%25.jpg", "/abs/a b%.jpg"},
+        {"FILE:///abs/x.jpg", "/abs/x.jpg"},
+        {"-x.jpg", "/home/me/pics/-x.jpg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(commandLinePath(QString::fromUtf8(c.argument), "/home/me/pics").toStdString(), c.path)
+            << c.argument;
+}
+
+TEST_F(StartupTest, CommandLineRelativeFileFolderOrFileAddress)
+{
+    const QString pics = env.mkdir("pics");
+    const QString inner = env.mkdir("pics/inner");
+    QImage img(4, 3, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    for (const char* name : {"01 red.bmp", "04 green.bmp", "inner/z.bmp"})
+        ASSERT_TRUE(img.save(pics + "/" + name, "BMP"));
+    struct Case {
+        QString argument;
+        QString folder;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"04 green.bmp", pics, "04 green.bmp"},
+        {"inner", inner, "z.bmp"},
+        {pics + "/inner/", inner, "z.bmp"},
+        {QUrl::fromLocalFile(pics + "/04 green.bmp").toString(), pics, "04 green.bmp"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        setSetting("UserDef", "Language", "EN");
+        QDir::setCurrent(pics);
+        FrmMain& m = start(c.argument);
+        EXPECT_EQ(G().CurFolder.toStdString(), c.folder.toStdString()) << c.argument.toStdString();
+        EXPECT_EQ(m.Dir1->Path().toStdString(), c.folder.toStdString()) << c.argument.toStdString();
+        EXPECT_EQ(m.dirChangeCount, 1) << c.argument.toStdString();
+        EXPECT_TRUE(G().PendingFile.isEmpty()) << c.argument.toStdString();
+        EXPECT_EQ(G().CurFile.toStdString(), c.shown.toStdString()) << c.argument.toStdString();
+        QDir::setCurrent(env.root());
+        TearDown();
+    }
 }
 
 TEST_F(StartupTest, CommandLineNamingNothingUsableStillStarts)

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Started from a terminal in a folder of pictures with a relative name, a folder, or a file:// address:
+# the named picture (or the folder's first) is shown.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+. "$here/lib.sh"
+bin="$(cd "$1" && pwd)"
+E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
+
+e2e_start_x
+
+pics="$E2E_TMP/pics"
+mkdir -p "$pics/inner"
+convert -size 64x48 xc:red "$pics/01 red.bmp"
+convert -size 64x48 xc:green "$pics/04 green.bmp"
+convert -size 64x48 xc:blue "$pics/inner/z.bmp"
+mkdir -p "$XDG_CONFIG_HOME/Vedral"
+printf '[UserDef]\nLanguage=EN\n' >"$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+
+# Starts the program from FOLDER with ARG, waits for CAPTION, then closes it.
+run_from() {
+    local folder="$1" arg="$2" want="$3" shot="$4"
+    cd "$folder" || e2e_fail "no folder $folder"
+    e2e_run_vedral "$bin" "$arg"
+    cd / || exit 1
+    local main
+    main=$(e2e_wait_windows " $want  - Vedral " 1) || e2e_fail "'$arg' from $folder: no window showing $want"
+    main=$(printf '%s\n' "$main" | head -n1)
+    sleep 0.5
+    [ -n "$E2E_SHOT_DIR" ] && import -display "$DISPLAY" -window root "$E2E_SHOT_DIR/command_line_$shot.png"
+    xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+    xdotool key --clearmodifiers alt+F4
+    e2e_wait_exit 100 || e2e_fail "the program did not end"
+}
+
+run_from "$pics" "04 green.bmp" "04 green.bmp" relative
+run_from "$pics" "inner" "z.bmp" folder
+run_from "$E2E_TMP" "file://$pics/04%20green.bmp" "04 green.bmp" uri
+echo "E2E OK: command_line"
