@@ -16,7 +16,8 @@ QString TypeKeyRule(const QString& name)
     };
     if (is({"JPG", "JPEG"}))
         return QStringLiteral("JPG");
-    if (is({"MPG", "MPEG"}))
+    // Every MPEG name the type filters list as a movie plays as one.
+    if (is({"MPG", "MPEG", "MPE", "MPV", "M1V", "MP2", "MPV2", "MPA"}))
         return QStringLiteral("MPEG");
     if (is({"QT", "MOV"}))
         return QStringLiteral("QT");

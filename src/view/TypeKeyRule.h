@@ -4,7 +4,7 @@
 
 namespace vedral {
 
-// "Photo.jpeg" gives "JPG", "clip.a.mpg" "MPEG", "song.ra" "RAM", "x.m1v" "M1V", "README" "ADME".
+// "Photo.jpeg" gives "JPG", "clip.a.mpg" and "x.m1v" "MPEG", "song.ra" "RAM", "README" "ADME".
 QString TypeKeyRule(const QString& name);
 
 // MPEG, AVI, QT, IVF, ASF, RAM and IFO play in the media player.

@@ -153,3 +153,25 @@ TEST_F(CellMoviesTest, VolumeButtonAndClosingKeepTheMoviesGoing)
     x.Unload(vb::vbAppWindows);
     EXPECT_EQ(e->loadedPath, "");
 }
+
+// The MPEG names the type filters list (elementary video, audio, the short extension) are movie cells, not
+// pictures that fail to load with a message per file.
+TEST_F(CellMoviesTest, EveryMpegExtensionIsAMovieCell)
+{
+    dir = env.mkdir("mp");
+    const QStringList names = {"a.m1v", "b.mpe", "c.mpa", "d.mp2", "e.mpv", "f.MPV2"};
+    for (const QString& n : names)
+        movie("mp/" + n, 42);
+    startOn(dir);
+    FrmIndex& x = index();
+    ASSERT_EQ(visibleCells(), names);
+    EXPECT_TRUE(boxes->calls.empty()) << boxes->calls.front().text.toStdString();
+    for (int k = 0; k < names.size(); ++k) {
+        SCOPED_TRACE(names[k].toStdString());
+        EXPECT_TRUE(x.MediaPlayer1[k]->Visible());
+        EXPECT_FALSE(x.Image1[k]->Visible());
+        EXPECT_EQ(x.MediaPlayer1[k]->MovieFile(), dir + "/" + names[k]);
+        EXPECT_EQ(x.MediaPlayer1[k]->Tag, dir + "/" + names[k] + " / 42\"");
+        EXPECT_FALSE(G().ThumbFailed[static_cast<size_t>(k)]);
+    }
+}

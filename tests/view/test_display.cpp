@@ -4,6 +4,7 @@
 
 #include "core/Helpers.h"
 #include "mainwindow/Icons.h"
+#include "mainwindow/TypeFilter.h"
 #include "platform/VlcEngine.h"
 #include "view/TypeKeyRule.h"
 #include "view/frmMessage.h"
@@ -24,17 +25,31 @@ TEST(TypeKeyRule, FoldsAliasesAndTakesTheTextAfterTheLastDotOfTheLastFourCharact
         {"Photo.jpeg", "JPG"}, {"a.JPG", "JPG"},   {"clip.a.mpg", "MPEG"}, {"x.mpeg", "MPEG"}, {"song.ra", "RAM"},
         {"s.rm", "RAM"},       {"s.rmm", "RAM"},   {"s.ram", "RAM"},       {"m.mov", "QT"},    {"m.qt", "QT"},
         {"a.asf", "ASF"},      {"a.asx", "ASF"},   {"a.lsf", "ASF"},       {"a.lsx", "ASF"},   {"p.pps", "PPT"},
-        {"p.ppt", "PPT"},      {"x.m1v", "M1V"},   {"README", "ADME"},     {"v.ifo", "IFO"},   {"a.bmp", "BMP"},
+        {"p.ppt", "PPT"},      {"x.m1v", "MPEG"},   {"README", "ADME"},     {"v.ifo", "IFO"},   {"a.bmp", "BMP"},
         {"a.rle", "RLE"},      {"c.cur", "CUR"},   {"ab", "AB"},           {"a.b.c", "B.C"},     {".gif", "GIF"},
-        {"", ""},              {"x.mpv2", "MPV2"}, {"name.", ""},
+        {"", ""},              {"x.mpv2", "MPEG"}, {"name.", ""},
+        // Every MPEG extension that the type filters list as a movie.
+        {"a.mpe", "MPEG"},     {"a.MPV", "MPEG"},  {"a.mp2", "MPEG"},      {"a.mpa", "MPEG"},
     };
     for (auto [name, key] : cases)
         EXPECT_EQ(TypeKeyRule(QString::fromLatin1(name)), QString::fromLatin1(key)) << name;
     for (const char* k : {"MPEG", "AVI", "QT", "IVF", "ASF", "RAM", "IFO"})
         EXPECT_TRUE(isMovieKey(QString::fromLatin1(k))) << k;
-    for (const char* k : {"JPG", "GIF", "PPT", "MPE", "M1V", "MP2", "MPV", "MPA", "RLE", ""})
+    for (const char* k : {"JPG", "GIF", "PPT", "RLE", "M1", ""})
         EXPECT_FALSE(isMovieKey(QString::fromLatin1(k))) << k;
     EXPECT_TRUE(isPowerPointKey(QStringLiteral("PPT")));
+}
+
+// What the type filters offer as a movie is shown as one, never opened as a picture.
+TEST(TypeKeyRule, EveryListedMovieExtensionIsAMovie)
+{
+    const QStringList patterns = QString::fromLatin1(AllMovPatterns).split(QRegularExpression("[|;]"), Qt::SkipEmptyParts);
+    ASSERT_GE(patterns.size(), 20);
+    for (const QString& p : patterns) {
+        const QString name = QStringLiteral("clip") + p.mid(1);
+        EXPECT_TRUE(isMovieKey(TypeKeyRule(name))) << name.toStdString();
+        EXPECT_TRUE(isMovieKey(TypeKeyRule(name.toUpper()))) << name.toStdString();
+    }
 }
 
 TEST(DurationText, WholeSecondsHalvesToEvenMinutesWithTwoDigitSeconds)
