@@ -40,6 +40,8 @@ constexpr quint32 EmrEof = 14;
 constexpr int MaxSidePx = 32767;
 constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
 // Fonts libwmf measures text with (fonts-urw-base35); without any font every libwmf call fails.
+// Longer than any line the SVG device prints, texts aside.
+constexpr unsigned long StringBufferBytes = 4096;
 constexpr const char* UrwFontDir = "/usr/share/fonts/type1/urw-base35";
 
 quint16 u16(const QByteArray& b, qsizetype at)
@@ -323,6 +325,9 @@ bool parseWmf(const QByteArray& d, WmfInfo& info, QString* error)
     return true;
 }
 
+// What the device prints in place of a text: no format directives, nothing the device writes otherwise.
+constexpr const char* TextStandIn = "\x01text\x01";
+
 // libwmf's SVG device writes every colour as the nearest of the SVG colour names, fills half transparent when
 // the background mode is transparent (a mode that only concerns hatches and text boxes), and writes text bytes
 // unescaped. Its drawing calls are wrapped so that the stream knows the call's exact colours and text, and puts
@@ -375,9 +380,9 @@ int sinkPuts(char* s, void* context)
 {
     SvgSink& sink = *static_cast<SvgSink*>(context);
     if (sink.wrapped) {
-        if (sink.textString && std::strcmp(s, sink.textString) == 0) {
+        if (sink.textString && std::strcmp(s, TextStandIn) == 0) {
+            appendText(sink.text, sink.textString);
             sink.textString = nullptr;
-            appendText(sink.text, s);
             return 0;
         }
         if (sink.fill && std::strncmp(s, "fill:", 5) == 0 && std::strcmp(s, "fill:none") != 0) {
@@ -428,14 +433,19 @@ void shapeCall(wmfAPI* api, T* arg)
     endCall(sink);
 }
 
+// The device prints the text as a printf format (a "%n" in a file would write memory) in one piece (a long one
+// overruns its buffer): it gets a short stand-in, which the stream replaces with the real text.
 void textCall(wmfAPI* api, wmfDrawText_t* arg)
 {
     SvgSink& sink = sinkOf(api);
     sink.fill = arg->dc ? std::optional<wmfRGB>(arg->dc->textcolor) : std::nullopt;
-    sink.textString = arg->str;
+    sink.textString = arg->str ? arg->str : "";
     sink.wrapped = true;
+    char* const text = arg->str;
+    arg->str = const_cast<char*>(TextStandIn);
     if (sink.device.draw_text)
         sink.device.draw_text(api, arg);
+    arg->str = text;
     endCall(sink);
 }
 
@@ -633,6 +643,11 @@ bool wmfToSvg(const QByteArray& data, MetafileData& out, QString* error)
     if (e != wmf_E_None)
         return failed(e);
     wmfAPI* api = session.api();
+    // libwmf's printf grows its 128-byte buffer and then reuses a spent argument list: a long line (large numbers,
+    // a dash pattern of six of them) must fit at the first try.
+    while (api->string_buffer.length < StringBufferBytes)
+        if (wmf_strbuf_grow(api) == 0)
+            return failed(wmf_E_InsMem);
     wmf_svg_t* device = WMF_SVG_GetData(api);
     device->out = &stream;
     device->Description = nullptr;

@@ -149,6 +149,11 @@ public:
 
 private:
     Wmf& select() { return record(0x012D, {objects_++}); }
+
+public:
+    Wmf& select0() { return select(); }
+
+private:
     Bytes records_;
     qint64 maxWords_ = 3;
     int objects_ = 0;
@@ -722,4 +727,52 @@ TEST(Metafile, DecoderGivesVectorPicturesAndRefusesDamagedOnes)
     } catch (const VbError& e) {
         EXPECT_EQ(e.number(), ErrInvalidPicture);
     }
+}
+
+TEST(Metafile, LongTextRecordsNeverCrash)
+{
+    // The device prints a text in one piece through a buffer that starts at 128 bytes; a 70000-byte record holds a
+    // string of 4464 (its count is 16-bit).
+    for (const int length : {127, 128, 1000, 65535, 70000}) {
+        Wmf w;
+        w.mapMode(8).windowOrg(0, 0).windowExt(2000, 1000).transparentBackground().font(100, "Arial");
+        QByteArray s(length, 'W');
+        s[0] = 'B';
+        s[length - 1] = 'E';
+        w.text(10, 200, s);
+        QString error;
+        const auto m = decodeMetafile(w.placeable(0, 0, 2000, 1000, 1000), &error);
+        ASSERT_TRUE(m) << length << ": " << error.toStdString();
+        const qsizetype shown = std::min(length, length & 0xFFFF);
+        EXPECT_TRUE(m->svg.contains(">B" + QByteArray(shown - 2, 'W') + "E<") || length > 0xFFFF) << length;
+        EXPECT_TRUE(m->svg.contains(">B" + QByteArray(shown - 1, 'W') + "<") || length <= 0xFFFF) << length;
+    }
+}
+
+TEST(Metafile, TextIsNeverReadAsAPrintFormat)
+{
+    Wmf w;
+    w.mapMode(8).windowOrg(0, 0).windowExt(2000, 1000).transparentBackground().font(100, "Arial");
+    const QByteArray s = QByteArray("%s%n%x%p%%").repeated(30);
+    w.text(10, 200, s);
+    QString error;
+    const auto m = decodeMetafile(w.placeable(0, 0, 2000, 1000, 1000), &error);
+    ASSERT_TRUE(m) << error.toStdString();
+    EXPECT_TRUE(m->svg.contains(">" + s + "<")) << m->svg.left(2000).toStdString();
+}
+
+TEST(Metafile, LongLinesOfNumbersAreWrittenWhole)
+{
+    // A dash-dot-dot pen of the widest kind, one window unit blown up to 32767 device units: the dash pattern's six
+    // numbers make one line longer than the device's first buffer, which it used to fill with garbage.
+    Wmf w;
+    w.mapMode(8).windowOrg(0, 0).windowExt(1, 1).record(0x020E, {32767, 32767}); // viewport extent
+    w.record(0x02FA, {4, 32767, 0, 0, 0}).select0().line(0, 0, 1, 1);
+    QString error;
+    const auto m = decodeMetafile(w.placeable(0, 0, 341, 341, 1), &error);
+    ASSERT_TRUE(m) << error.toStdString();
+    EXPECT_TRUE(m->svg.contains("stroke-width:1072660480.000000;")) << m->svg.toStdString();
+    EXPECT_TRUE(m->svg.contains("stroke-dasharray:10726604800.000000 2145320960.000000 1072660480.000000 "
+                                "2145320960.000000 1072660480.000000 2145320960.000000;"))
+        << m->svg.toStdString();
 }
