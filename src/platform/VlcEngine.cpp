@@ -126,10 +126,27 @@ QStringList VlcEngine::instanceOptions()
                      "--no-metadata-network-access",
                      "--avcodec-hw=none",
                      "--no-xlib"};
-    // Machines without sound (tests, CI) would probe and complain on every start.
-    if (qEnvironmentVariable("VEDRAL_NO_AUDIO") == QLatin1String("1"))
+    // Without a sound server or a playback device, libvlc's ALSA probe prints thousands of errors and finds
+    // nothing: the sound goes nowhere, quietly. VEDRAL_NO_AUDIO=1 asks for that everywhere (tests, CI).
+    if (qEnvironmentVariable("VEDRAL_NO_AUDIO") == QLatin1String("1") || !soundOutputAvailable())
         o << "--aout=adummy";
     return o;
+}
+
+bool VlcEngine::soundOutputAvailable(const QString& devSnd, const QString& runtimeDir, const QString& home)
+{
+    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        return true;
+    if (!runtimeDir.isEmpty())
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (QFileInfo::exists(runtimeDir + QLatin1Char('/') + QLatin1String(socket)))
+                return true;
+    // A configuration of one's own may send the sound anywhere: trust it.
+    if (QFileInfo::exists(QStringLiteral("/etc/asound.conf")) ||
+        (!home.isEmpty() && QFileInfo::exists(home + QStringLiteral("/.asoundrc"))))
+        return true;
+    const QStringList playback = QDir(devSnd).entryList({QStringLiteral("pcmC*D*p")}, QDir::System | QDir::Files);
+    return !playback.isEmpty();
 }
 
 libvlc_instance_t* VlcEngine::instance()

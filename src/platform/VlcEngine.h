@@ -39,6 +39,11 @@ public:
     static libvlc_instance_t* instance();
     // The options the instance was made with.
     static QStringList instanceOptions();
+    // Whether sound has somewhere to go: a sound server (PulseAudio, PipeWire), an ALSA configuration of the
+    // machine's or the user's own, or a playback device.
+    static bool soundOutputAvailable(const QString& devSnd = QStringLiteral("/dev/snd"),
+                                     const QString& runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                     const QString& home = qEnvironmentVariable("HOME"));
     // The DVD folder that an .ifo file stands for (the folder holding VIDEO_TS), "" when the path is
     // no .ifo.
     static QString dvdFolderForIfo(const QString& path);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -373,11 +374,49 @@ TEST_F(VlcTest, IfoPlaysItsDvdFolder)
     p->StopPlay();
 }
 
-// libvlc's default audio output on a machine without sound must not keep the picture from playing.
+// Sound goes to libvlc's own choice only where there is somewhere for it to go.
+TEST(VlcSound, OutputIsTakenForAvailableOnlyWithAServerAConfigurationOrAPlaybackDevice)
+{
+    if (QFileInfo::exists("/etc/asound.conf") || !qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        GTEST_SKIP() << "this machine's own sound configuration decides";
+    struct Case {
+        const char* what;
+        QStringList devices;       // names in the device folder
+        QStringList runtimeFiles;  // names in the runtime folder
+        bool asoundrc;
+        bool available;
+    } cases[] = {
+        {"nothing", {}, {}, false, false},
+        {"only capture and control devices", {"controlC0", "pcmC0D0c", "timer", "seq"}, {}, false, false},
+        {"a playback device", {"controlC0", "pcmC0D0p"}, {}, false, true},
+        {"a second card's playback device", {"pcmC1D3p"}, {}, false, true},
+        {"a PulseAudio server", {}, {"pulse/native"}, false, true},
+        {"a PipeWire server", {}, {"pipewire-0"}, false, true},
+        {"the user's own ALSA configuration", {}, {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dev, run, home;
+        for (const QString& d : c.devices)
+            QFile(dev.filePath(d)).open(QIODevice::WriteOnly);
+        for (const QString& f : c.runtimeFiles) {
+            QDir(run.path()).mkpath(QFileInfo(run.filePath(f)).path());
+            QFile(run.filePath(f)).open(QIODevice::WriteOnly);
+        }
+        if (c.asoundrc)
+            QFile(home.filePath(".asoundrc")).open(QIODevice::WriteOnly);
+        EXPECT_EQ(vedral::VlcEngine::soundOutputAvailable(dev.path(), run.path(), home.path()), c.available);
+    }
+    EXPECT_FALSE(vedral::VlcEngine::soundOutputAvailable("/no/such/folder", "", ""));
+}
+
+// libvlc's default audio output on a machine without sound must not keep the picture from playing, and
+// must not flood the terminal with the sound system's complaints.
 TEST_F(VlcTest, PlaysWithTheDefaultAudioOutput)
 {
     if (qEnvironmentVariableIsSet("VEDRAL_MEDIA_CHILD")) {
-        ASSERT_FALSE(vedral::VlcEngine::instanceOptions().contains("--aout=adummy"));
+        ASSERT_EQ(vedral::VlcEngine::instanceOptions().contains("--aout=adummy"),
+                  !vedral::VlcEngine::soundOutputAvailable());
         auto p = makePlayer(true);
         p->setMovieFile(clip("clip.avi"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !p->CurrentFrame().isNull(); }, 4000));
@@ -399,6 +438,9 @@ TEST_F(VlcTest, PlaysWithTheDefaultAudioOutput)
     ASSERT_TRUE(finished);
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    if (!vedral::VlcEngine::soundOutputAvailable()) {
+        EXPECT_FALSE(out.contains("ALSA lib")) << out.left(2000).toStdString();
+    }
 }
 
 } // namespace
