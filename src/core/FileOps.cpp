@@ -38,14 +38,14 @@ void recordError(int number, const QString& source)
 // Linux names may hold "\", so only "/" separates here.
 QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-bool sameEntry(const QString& a, const QString& b)
-{
-    struct stat sa, sb;
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 void prepareShell() { setShellFileOpsLanguage(G().LangCode); }
+
+FileOutcome outcomeOf(int shellResult)
+{
+    if (shellResult == 0)
+        return FileOutcome::Done;
+    return shellResult == OpCancelled ? FileOutcome::NotDone : FileOutcome::Failed;
+}
 
 } // namespace
 
@@ -74,14 +74,27 @@ void CopyThisFile(const QString& source, const QString& target)
     shellFileOps().Copy(source, target);
 }
 
-void RenameThisFile(const QString& source, const QString& target)
+FileOutcome RenameThisFile(const QString& source, const QString& target)
 {
     if (!FileExists(source)) {
         recordError(3001, QStringLiteral("FileOperation::RenameThisFile"));
-        return;
+        return FileOutcome::Failed;
     }
     prepareShell();
-    shellFileOps().Rename(source, target);
+    return outcomeOf(shellFileOps().Rename(source, target));
+}
+
+FileOutcome MoveThisFile(const QString& source, const QString& target, bool replace)
+{
+    prepareShell();
+    return outcomeOf(shellFileOps().Move(source, target, replace));
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat sa, sb;
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 int RecycleFiles(const QStringList& paths)
@@ -126,8 +139,9 @@ void setIndexPlayerReleaser(std::function<void(const QString& path)> releaser)
     indexReleaser() = std::move(releaser);
 }
 
-QString MoveFileTo(const QString& oldPath, QWidget* owner)
+MoveOutcome MoveFileTo(const QString& oldPath, QWidget* owner)
 {
+    const MoveOutcome unchanged{FileOutcome::NotDone, oldPath};
     try {
         const QString title = GetMsg(388, QStringLiteral("Choose the folder where MOVE the file")) +
                               QLatin1Char(' ') + oldPath;
@@ -136,15 +150,17 @@ QString MoveFileTo(const QString& oldPath, QWidget* owner)
         while (folder.endsWith(QLatin1Char(' ')))
             folder.chop(1);
         if (folder.isEmpty())
-            return oldPath;
+            return unchanged;
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
         const QString newPath = folder + nameOf(oldPath);
 
-        // The same folder, also when reached through another spelling or a link: nothing to move.
-        if (newPath == oldPath || sameEntry(newPath, oldPath))
-            return oldPath;
+        // The same file, also when reached through another spelling, a linked folder or a link that is the
+        // entry itself: nothing to move, and above all nothing to replace.
+        if (newPath == oldPath || SameFile(newPath, oldPath))
+            return unchanged;
 
+        bool replace = false;
         if (!vb::Dir(newPath, vb::vbNormal).isEmpty()) {
             vb::Screen().setMousePointer(vb::vbDefault);
             G().MsgText = QStringLiteral("file : ") + newPath + QStringLiteral("\r\n\r\n") +
@@ -152,19 +168,21 @@ QString MoveFileTo(const QString& oldPath, QWidget* owner)
             G().MsgStyle = 292;
             G().MsgAnswer = MsgBox(G().MsgText, G().MsgStyle);
             if (G().MsgAnswer != vbYes)
-                return oldPath;
-            vb::ignoringErrors([&] { vb::Kill(newPath); });
-            vb::DoEvents();
+                return unchanged;
+            replace = true;
         }
 
         ReleaseMovieFile(oldPath);
         vb::DoEvents();
-        vb::ignoringErrors([&] { vb::Name(oldPath, newPath); });
+        // The existing file goes only when the move itself replaces it.
+        const FileOutcome outcome = MoveThisFile(oldPath, newPath, replace);
         vb::DoEvents();
-        return newPath;
+        if (outcome == FileOutcome::Done)
+            return {outcome, newPath};
+        return {outcome, oldPath};
     } catch (const std::exception&) {
         vb::Screen().setMousePointer(vb::vbDefault);
-        return QString();
+        return {FileOutcome::Failed, oldPath};
     }
 }
 

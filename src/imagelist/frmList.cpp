@@ -13,6 +13,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PopupMenus.h"
 #include "platform/SettingsStore.h"
+#include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/ImageBox.h"
 #include "runtime/Units.h"
@@ -64,7 +65,8 @@ void MarkInIndex(const QString& path, bool visible)
     for (int i = 0; i < FrmIndex::Cells; ++i) {
         if (!ix.ImgList[i])
             continue;
-        if (ix.MediaPlayer1[i] && ix.MediaPlayer1[i]->MovieFile().compare(path, Qt::CaseInsensitive) == 0) {
+        // Exact: another letter case is another file.
+        if (ix.MediaPlayer1[i] && ix.MediaPlayer1[i]->MovieFile() == path) {
             ix.ImgList[i]->setVisible_(visible);
             return;
         }
@@ -73,7 +75,7 @@ void MarkInIndex(const QString& path, bool visible)
             const int cut = tag.indexOf(QStringLiteral(" / "));
             if (cut >= 0)
                 tag = tag.left(cut);
-            if (tag.compare(path, Qt::CaseInsensitive) == 0) {
+            if (tag == path) {
                 ix.ImgList[i]->setVisible_(visible);
                 return;
             }
@@ -192,7 +194,7 @@ bool FrmList::clickedValid() const { return ListClickIndex >= 0 && ListClickInde
 void FrmList::Inserisci_Lista(const QString& path)
 {
     for (int i = ListImage->ListCount() - 1; i >= 0; --i)
-        if (ListImage->List(i).compare(path, Qt::CaseInsensitive) == 0)
+        if (ListImage->List(i) == path)
             ListImage->RemoveItem(i);
     ListImage->AddItem(path);
     ListImage->setSelected(ListImage->ListCount() - 1, true);
@@ -206,7 +208,7 @@ void FrmList::Inserisci_Lista(const QString& path)
 void FrmList::RemoveFromList(const QString& path)
 {
     for (int i = 0; i < ListImage->ListCount(); ++i) {
-        if (ListImage->List(i).compare(path, Qt::CaseInsensitive) == 0) {
+        if (ListImage->List(i) == path) {
             ListImage->RemoveItem(i);
             ListClickIndex = ListImage->ListIndex();
             break;
@@ -474,8 +476,10 @@ void FrmList::cmdMove_Click()
                 if (!FileExists(p))
                     return askMissing(j, true) ? 3 : 1;
                 const QString t = folder + FileNameOf(p);
-                if (t.compare(p, Qt::CaseInsensitive) == 0)
+                // Already there, also through a linked folder or as a link to that very file.
+                if (t == p || SameFile(t, p))
                     return 1;
+                bool replace = false;
                 if (FileExists(t)) {
                     vb::Screen().setMousePointer(0);
                     const int a = MsgBox(QStringLiteral("file : ") + t + kCrLf2 +
@@ -486,15 +490,14 @@ void FrmList::cmdMove_Click()
                     if (a == vbNo)
                         return 1;
                     trapB = true;
-                    QFile::remove(t);
+                    replace = true;
                     vb::DoEvents();
                 }
                 ReleaseMovieFile(p);
-                if (trapB) {
-                    vb::ignoringErrors([&] { RenameThisFile(p, t); });
-                } else {
-                    RenameThisFile(p, t);
-                }
+                // The existing file goes only when the move itself replaces it; a failed move is reported
+                // and its entry keeps naming the file where it still is.
+                if (MoveThisFile(p, t, replace) != FileOutcome::Done)
+                    return 1;
                 ListImage->setList(j, t);
                 if (FolderOf(p) == G().CurFolder)
                     movedFromCurrent = true;
@@ -601,7 +604,7 @@ void FrmList::mnuSave_Click()
         if (FileExists(p)) {
             CopyThisFile(p, folder);
             G().SaveFolder = FolderOf(folder);
-            if (G().SaveFolder.compare(G().CurFolder, Qt::CaseInsensitive) == 0)
+            if (G().SaveFolder == G().CurFolder)
                 refreshMain();
         } else {
             askMissing(ListClickIndex, true);
@@ -616,10 +619,10 @@ void FrmList::mnuMove_Click()
     if (!clickedValid())
         return;
     const QString p = ListImage->List(ListClickIndex);
-    const QString t = MoveFileTo(p, this);
-    if (t == p)
+    const MoveOutcome result = MoveFileTo(p, this);
+    if (!result.moved() || !clickedValid())
         return;
-    ListImage->setList(ListClickIndex, t);
+    ListImage->setList(ListClickIndex, result.path);
     if (FolderOf(p) == G().CurFolder)
         refreshMain();
 }
@@ -646,11 +649,13 @@ void FrmList::mnuRename_Click()
     const QString text = G().RenameText;
     if (text.isEmpty())
         return;
-    const QString t = text.contains(QLatin1Char('/')) ? text : G().CurFolder + QLatin1Char('/') + text;
+    // A plain name renames the file in its own folder.
+    const QString t = text.contains(QLatin1Char('/')) ? text : vb::joinPath(vb::parentFolder(p), text);
     ReleaseMovieFile(p);
-    RenameThisFile(p, t);
+    const FileOutcome outcome = RenameThisFile(p, t);
     vb::DoEvents();
-    if (!clickedValid())
+    // A refused rename leaves the entry naming its own file.
+    if (outcome != FileOutcome::Done || !clickedValid())
         return;
     ListImage->setList(ListClickIndex, t);
     for (int i = ListImage->ListCount() - 1; i >= 0; --i)

@@ -36,9 +36,9 @@ public:
     // Vertical place (twips) of the last clicked row, for the rename box.
     float ClickedRowTop = 0;
 
-    // Adds a path at the end, checked, after removing any equal entry (case ignored).
+    // Adds a path at the end, checked, after removing any equal entry (exact: case counts).
     void Inserisci_Lista(const QString& path);
-    // Removes the first entry equal to path (case ignored).
+    // Removes the first entry equal to path (exact).
     void RemoveFromList(const QString& path);
     void LoadFavorList();
     void SaveFavorList();
@@ -82,7 +82,7 @@ private:
 FrmList& frmList();
 bool frmListLoaded();
 
-// Shows or hides the in-list mark of the index cell that holds path (case ignored).
+// Shows or hides the in-list mark of the index cell that holds exactly path.
 void MarkInIndex(const QString& path, bool visible);
 // Exact comparison with the entries, as the index page build marks its cells.
 bool ImageListContains(const QString& path);

@@ -227,6 +227,8 @@ public:
     void SFRename_Click();
     void SFInfo_Click();
     void mnuMove_Click();
+    // Shows a movie again, where it was, after the file command that let it go changed nothing.
+    void showKeptMovie(const QString& movie, double position, int state);
     void mnuClipboard_Click();
     void cmdSave_Click();
     void cmdPrint_Click();

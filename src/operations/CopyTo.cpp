@@ -27,7 +27,7 @@ void FrmMain::cmdSave_Click()
         dlg.Filter = g.OpenFilter;
         dlg.FilterIndex = 1;
         dlg.setDialogTitle(QStringLiteral(" ") + GetMsg(10109, QStringLiteral("Make a Copy of current file")));
-        dlg.FileName = g.SaveFolder.compare(g.CurFolder, Qt::CaseInsensitive) == 0
+        dlg.FileName = g.SaveFolder == g.CurFolder
                            ? GetMsg(10121, QStringLiteral("Copy of")) + QStringLiteral(" ") + g.CurFile
                            : g.CurFile;
         // A cancel leaves the slideshow stopped.
@@ -41,14 +41,15 @@ void FrmMain::cmdSave_Click()
     }
     if (!target.isEmpty()) {
         const QString source = ShownPath();
-        if (target.compare(source, Qt::CaseInsensitive) == 0)
+        if (target == source)
             return;
         vb::Screen().setMousePointer(vb::vbHourglass);
         vb::ignoringErrors([&] { CopyThisFile(source, target); });
         // The replace question is the copy's own; a declined copy still counts as the folder chosen.
         g.SaveFolder = FolderOf(target);
-        if (g.SaveFolder.compare(g.CurFolder, Qt::CaseInsensitive) == 0) {
-            Carica_ListaImages(g.CurFile);
+        if (g.SaveFolder == g.CurFolder) {
+            // A copy: the build scans with CurFile as its working variable.
+            Carica_ListaImages(QString(g.CurFile));
             if (frmIndexLoaded())
                 frmIndex().Carica_Preview();
         }

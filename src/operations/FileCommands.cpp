@@ -23,14 +23,38 @@ void FrmMain::mnuMove_Click()
     auto& g = G();
     PauseSlideshow();
     const QString path = ShownPath();
-    QString result;
+    const QString keptMovie = g.MovieShown ? MediaPlayer1->MovieFile() : QString();
+    double keptPosition = 0;
+    int keptState = 0;
+    if (!keptMovie.isEmpty())
+        ignoringErrors([&] {
+            keptPosition = MediaPlayer1->PlayPosition();
+            keptState = MediaPlayer1->PlayerState();
+        });
+    MoveOutcome result{FileOutcome::Failed, path};
     ignoringErrors([&] { result = MoveFileTo(path, this); });
-    // Judged by the returned path alone: anything but the old path counts as moved.
-    if (result != path) {
+    if (result.moved()) {
         g.CurFile.clear();
         cmdRefr_Click();
+    } else if (!keptMovie.isEmpty() && !g.MovieShown) {
+        // The move failed after the movie was let go: it is shown again where it was.
+        showKeptMovie(keptMovie, keptPosition, keptState);
     }
     RestartSlideshow();
+}
+
+void FrmMain::showKeptMovie(const QString& movie, double position, int state)
+{
+    cmdRefr_Click();
+    Mostra_Image(false, movie, QString(), true, 0);
+    G().MovieShown = true;
+    ignoringErrors([&] {
+        MediaPlayer1->setPlayPosition(position);
+        MediaPlayer1->setVisible(true);
+        if (state == 2)
+            MediaPlayer1->StartPlay();
+    });
+    vb::DoEvents();
 }
 
 void FrmMain::SFInfo_Click()
@@ -108,10 +132,15 @@ void FrmMain::SFRename_Click()
                 }
             }
         }
-        ignoringErrors([&] { RenameThisFile(oldPath, targetPath); });
+        FileOutcome outcome = FileOutcome::Failed;
+        ignoringErrors([&] { outcome = RenameThisFile(oldPath, targetPath); });
         vb::DoEvents();
+        const bool renamed = outcome == FileOutcome::Done;
+        // A refused rename leaves the shown file (and a movie) as it was.
+        if (!renamed)
+            targetPath = oldPath;
         // Letter case counts: another case of the folder is another folder here.
-        if (targetFolder == g.CurFolder) {
+        if (renamed && targetFolder == g.CurFolder) {
             g.CurFile = g.RenameText;
             cmdRefr_Click();
             setCaption(QStringLiteral(" ") + g.CurFile + QStringLiteral("  - ") + QStringLiteral("Vedral") +
@@ -170,16 +199,7 @@ void FrmMain::SFDelete_Click()
         cmdRefr_Click();
     } else if (!keptMovie.isEmpty()) {
         // Declined: the movie was let go, so it is shown again where it was.
-        cmdRefr_Click();
-        Mostra_Image(false, keptMovie, QString(), true, 0);
-        g.MovieShown = true;
-        ignoringErrors([&] {
-            MediaPlayer1->setPlayPosition(keptPosition);
-            MediaPlayer1->setVisible(true);
-            if (keptState == 2)
-                MediaPlayer1->StartPlay();
-        });
-        vb::DoEvents();
+        showKeptMovie(keptMovie, keptPosition, keptState);
     }
     vb::DoEvents();
     RestartSlideshow();

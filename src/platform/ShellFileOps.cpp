@@ -10,8 +10,14 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vedral {
 
@@ -39,6 +45,51 @@ bool sameFile(const QString& a, const QString& b)
 {
     struct stat sa, sb;
     return statOf(a, sa) && statOf(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString reasonOf(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Puts from at to without replacing anything there; false with errno set.
+bool renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: a hard link refuses an existing name just as well.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// 0 when the entry at path can be removed from its folder as far as can be told beforehand (permission,
+// read-only file system, immutable or append-only flags), else the errno that removing it would give.
+int removalRefused(const QString& path)
+{
+    const QString folder = vb::parentFolder(path);
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return errno;
+    for (const QString& p : {path, folder}) {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        int flags = 0;
+        const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        ::close(fd);
+        if (known && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)))
+            return EPERM;
+    }
+    return 0;
 }
 
 // Larger copies show a progress window (after half a second) that can cancel them.
@@ -101,6 +152,45 @@ public:
         }
     }
 
+    int Move(const QString& source, const QString& target, bool replace) override
+    {
+        const QString name = baseName(source);
+        auto failWith = [&](const QString& why, int number) {
+            return fail(shelltext::moveErrorTitle(), shelltext::cannotMove(name, why), number);
+        };
+        struct stat src, dst;
+        if (!statOf(source, src, false))
+            return failWith(vb::errorDescription(53), 53);
+        if (S_ISDIR(src.st_mode))
+            return failWith(vb::errorDescription(75), 75);
+        if (!vb::isFolder(vb::parentFolder(target)))
+            return failWith(vb::errorDescription(76), 76);
+        if (statOf(target, dst, false)) {
+            if (S_ISDIR(dst.st_mode))
+                return failWith(shelltext::targetExists(), 58);
+            // The same file under another name (a link to it, a hard link, a linked folder): a replace
+            // would remove the only copy.
+            if (sameFile(source, target) || (src.st_dev == dst.st_dev && src.st_ino == dst.st_ino))
+                return failWith(shelltext::sameFile(), 75);
+            if (!replace)
+                return failWith(shelltext::targetExists(), 58);
+        }
+        const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(target);
+        // rename(2) replaces the target atomically: when it fails, both files are as they were.
+        if (replace ? ::rename(from.constData(), to.constData()) == 0 : renameNoReplace(from, to)) {
+            syncFolder(vb::parentFolder(target));
+            return 0;
+        }
+        const int err = errno;
+        if (err == EEXIST)
+            return failWith(shelltext::targetExists(), 58);
+        if (err != EXDEV)
+            return failWith(reasonOf(err), vb::errnoToVb(err));
+        if (!S_ISREG(src.st_mode))
+            return failWith(vb::errorDescription(74), 74);
+        return moveAcross(source, target, replace, src);
+    }
+
     int Trash(const QStringList& paths) override
     {
         if (paths.isEmpty())
@@ -138,6 +228,82 @@ private:
             if (!statOf(p, st, false))
                 return p;
         }
+    }
+
+    // Another file system: a complete, synced copy under a temporary name beside the target is renamed over
+    // the target, and only then is the source removed.
+    static int moveAcross(const QString& source, const QString& target, bool replace, const struct stat& src)
+    {
+        const QString name = baseName(source);
+        auto failWith = [&](int err) {
+            return fail(shelltext::moveErrorTitle(), shelltext::cannotMove(name, reasonOf(err)), vb::errnoToVb(err));
+        };
+        if (const int refused = removalRefused(source))
+            return failWith(refused);
+        const QString folder = vb::parentFolder(target);
+        QByteArray tmp = QFile::encodeName(vb::joinPath(folder, QLatin1Char('.') + baseName(target))) + ".vedral-XXXXXX";
+        const int out = ::mkostemp(tmp.data(), O_CLOEXEC);
+        if (out < 0)
+            return failWith(errno);
+        const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+        auto abandon = [&](int err) {
+            if (in >= 0)
+                ::close(in);
+            ::close(out);
+            ::unlink(tmp.constData());
+            return failWith(err);
+        };
+        if (in < 0)
+            return abandon(errno);
+        std::vector<char> buf(static_cast<size_t>(Chunk));
+        qint64 done = 0;
+        for (;;) {
+            const ssize_t n = ::read(in, buf.data(), buf.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return abandon(errno);
+            if (n == 0)
+                break;
+            for (ssize_t off = 0; off < n;) {
+                const ssize_t w = ::write(out, buf.data() + off, size_t(n - off));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w < 0)
+                    return abandon(errno);
+                off += w;
+            }
+            done += n;
+        }
+        if (done != src.st_size)
+            return abandon(EIO);
+        ::fchmod(out, src.st_mode & 07777);
+        const struct timespec times[2] = {src.st_atim, src.st_mtim};
+        ::futimens(out, times);
+        if (::fsync(out) != 0)
+            return abandon(errno);
+        ::close(in);
+        if (::close(out) != 0) {
+            const int err = errno;
+            ::unlink(tmp.constData());
+            return failWith(err);
+        }
+        const QByteArray to = QFile::encodeName(target);
+        if (!(replace ? ::rename(tmp.constData(), to.constData()) == 0 : renameNoReplace(tmp, to))) {
+            const int err = errno;
+            ::unlink(tmp.constData());
+            if (err == EEXIST)
+                return fail(shelltext::moveErrorTitle(), shelltext::cannotMove(name, shelltext::targetExists()), 58);
+            return failWith(err);
+        }
+        syncFolder(folder);
+        if (::unlink(QFile::encodeName(source).constData()) != 0) {
+            const int err = errno;
+            return fail(shelltext::moveErrorTitle(), shelltext::sourceKept(name, target, reasonOf(err)),
+                        vb::errnoToVb(err));
+        }
+        syncFolder(vb::parentFolder(source));
+        return 0;
     }
 
     // Writes into a temporary file beside the target and puts it in place only when complete, so a failed or
@@ -244,6 +410,7 @@ QString trashQuestion(const QStringList& paths)
 
 QString copyErrorTitle() { return tr2("Error Copying File", "Errore durante la copia del file"); }
 QString renameErrorTitle() { return tr2("Error Renaming File", "Errore durante la ridenominazione del file"); }
+QString moveErrorTitle() { return tr2("Error Moving File", "Errore durante lo spostamento del file"); }
 QString trashErrorTitle() { return tr2("Error Deleting File", "Errore durante l'eliminazione del file"); }
 
 QString cannotCopy(const QString& name, const QString& reason)
@@ -254,6 +421,18 @@ QString cannotCopy(const QString& name, const QString& reason)
 QString cannotRename(const QString& name, const QString& reason)
 {
     return tr2("Cannot rename %1: %2", "Impossibile rinominare %1: %2").arg(name, reason);
+}
+
+QString cannotMove(const QString& name, const QString& reason)
+{
+    return tr2("Cannot move %1: %2", "Impossibile spostare %1: %2").arg(name, reason);
+}
+
+QString sourceKept(const QString& name, const QString& target, const QString& reason)
+{
+    return tr2("%1 was copied to %2, but the original cannot be removed: %3",
+               "%1 è stato copiato in %2, ma l'originale non può essere rimosso: %3")
+        .arg(name, target, reason);
 }
 
 QString cannotTrash(const QString& name, const QString& reason)
@@ -295,6 +474,12 @@ int FakeShellFileOps::Copy(const QString& source, const QString& target)
 int FakeShellFileOps::Rename(const QString& source, const QString& target)
 {
     calls.push_back({QStringLiteral("rename"), {source}, target});
+    return next();
+}
+
+int FakeShellFileOps::Move(const QString& source, const QString& target, bool replace)
+{
+    calls.push_back({replace ? QStringLiteral("move-replace") : QStringLiteral("move"), {source}, target});
     return next();
 }
 

@@ -21,6 +21,10 @@ public:
     // Renames one file; a target in another folder moves it (also across file systems). Never replaces:
     // an existing target is reported and nothing changes.
     virtual int Rename(const QString& source, const QString& target) = 0;
+    // Moves one file to the target path, also across file systems. An existing target is replaced only when
+    // replace is true, and only by the move itself (atomically): when the move fails the target and the source
+    // are as they were. Never moves onto the same file (a link to it, a linked folder).
+    virtual int Move(const QString& source, const QString& target, bool replace) = 0;
     // Moves the files to the desktop Trash after one confirmation (one file, or several).
     virtual int Trash(const QStringList& paths) = 0;
 };
@@ -39,9 +43,12 @@ QString trashTitle(int count);
 QString trashQuestion(const QStringList& paths);
 QString copyErrorTitle();
 QString renameErrorTitle();
+QString moveErrorTitle();
 QString trashErrorTitle();
 QString cannotCopy(const QString& name, const QString& reason);
 QString cannotRename(const QString& name, const QString& reason);
+QString cannotMove(const QString& name, const QString& reason);
+QString sourceKept(const QString& name, const QString& target, const QString& reason);
 QString cannotTrash(const QString& name, const QString& reason);
 QString sameFile();
 QString targetExists();
@@ -52,12 +59,13 @@ QString copyingProgress(const QString& name);
 class FakeShellFileOps : public IShellFileOps {
 public:
     struct Call {
-        QString op; // "copy", "rename" or "trash"
+        QString op; // "copy", "rename", "move" (or "move-replace") or "trash"
         QStringList paths;
         QString target;
     };
     int Copy(const QString& source, const QString& target) override;
     int Rename(const QString& source, const QString& target) override;
+    int Move(const QString& source, const QString& target, bool replace) override;
     int Trash(const QStringList& paths) override;
     std::vector<Call> calls;
     std::vector<int> results;

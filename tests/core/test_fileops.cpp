@@ -1,5 +1,6 @@
 // The shared file operations over real temporary folders: the real shell service with scripted answers, the
 // desktop Trash under the test's own XDG_DATA_HOME, moves through a scripted folder browser.
+#include "common/Immutable.h"
 #include "common/TestEnv.h"
 #include "core/FileOps.h"
 #include "core/State.h"
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 
 using namespace vedral;
+using vedral::test::Immutable;
 using vedral::test::TestEnv;
 
 namespace {
@@ -181,7 +183,7 @@ TEST_F(FileOpsTest, CopyOrRenameOfAMissingSourceDoesNothingAndRecordsTheError)
     EXPECT_FALSE(vb::Err().Description.isEmpty());
 
     vb::Err().Clear();
-    RenameThisFile(env.root() + "/a/*.jpg", target);
+    EXPECT_EQ(RenameThisFile(env.root() + "/a/*.jpg", target), FileOutcome::Failed);
     EXPECT_EQ(vb::Err().Number, 3001);
     EXPECT_EQ(vb::Err().Source, "FileOperation::RenameThisFile");
 
@@ -195,7 +197,7 @@ TEST_F(FileOpsTest, RenameNeverReplacesAndMovesIntoAnotherFolder)
     const QString a = env.write("f/a.jpg", "A");
     const QString b = env.write("f/b.jpg", "B");
 
-    RenameThisFile(a, b);
+    EXPECT_EQ(RenameThisFile(a, b), FileOutcome::Failed);
     EXPECT_EQ(contents(a), "A");
     EXPECT_EQ(contents(b), "B");
     ASSERT_EQ(boxes->calls.size(), 1u);
@@ -203,17 +205,17 @@ TEST_F(FileOpsTest, RenameNeverReplacesAndMovesIntoAnotherFolder)
     EXPECT_EQ(boxes->calls[0].title, shelltext::renameErrorTitle());
 
     boxes->calls.clear();
-    RenameThisFile(a, env.root() + "/f/A.jpg"); // only the letter case changes
+    EXPECT_EQ(RenameThisFile(a, env.root() + "/f/A.jpg"), FileOutcome::Done); // only the letter case changes
     EXPECT_EQ(contents(env.root() + "/f/A.jpg"), "A");
     EXPECT_FALSE(QFileInfo::exists(a));
 
     const QString other = env.mkdir("g") + "/moved.jpg";
-    RenameThisFile(env.root() + "/f/A.jpg", other);
+    EXPECT_EQ(RenameThisFile(env.root() + "/f/A.jpg", other), FileOutcome::Done);
     EXPECT_EQ(contents(other), "A");
     EXPECT_FALSE(QFileInfo::exists(env.root() + "/f/A.jpg"));
 
     // A missing target folder is reported, the file stays.
-    RenameThisFile(other, env.root() + "/nowhere/x.jpg");
+    EXPECT_EQ(RenameThisFile(other, env.root() + "/nowhere/x.jpg"), FileOutcome::Failed);
     EXPECT_EQ(contents(other), "A");
     EXPECT_TRUE(boxes->calls.size() == 1u && boxes->calls[0].style == 16);
 }
@@ -296,8 +298,11 @@ TEST_F(FileOpsTest, MoveWithNothingToDoGivesTheOldPath)
     QWidget owner;
     // Cancelled, the same folder, the same folder with the browser's blanks and NUL, the same folder by a link.
     dialogs->folders = {"", folder, folder + QStringLiteral("   ") + QChar(0), env.root() + "/flink/"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(MoveFileTo(file, &owner), file) << i;
+    for (int i = 0; i < 4; ++i) {
+        const MoveOutcome r = MoveFileTo(file, &owner);
+        EXPECT_EQ(r.outcome, FileOutcome::NotDone) << i;
+        EXPECT_EQ(r.path, file) << i;
+    }
     EXPECT_EQ(contents(file), "a");
     EXPECT_TRUE(boxes->calls.empty());
     ASSERT_EQ(dialogs->folderCalls.size(), 4u);
@@ -310,7 +315,9 @@ TEST_F(FileOpsTest, MoveIntoAnotherFolderGivesTheNewPath)
     const QString file = env.write("f/a.jpg", "a");
     const QString dest = env.mkdir("g");
     dialogs->folders = {dest + "/"}; // a trailing separator is not doubled
-    EXPECT_EQ(MoveFileTo(file, nullptr), dest + "/a.jpg");
+    const MoveOutcome r = MoveFileTo(file, nullptr);
+    EXPECT_TRUE(r.moved());
+    EXPECT_EQ(r.path, dest + "/a.jpg");
     EXPECT_EQ(contents(dest + "/a.jpg"), "a");
     EXPECT_FALSE(QFileInfo::exists(file));
 }
@@ -324,7 +331,7 @@ TEST_F(FileOpsTest, MoveOntoAnExistingFileAsksAndReplacesOnlyAfterYes)
     vb::Screen().setMousePointer(vb::vbHourglass);
     dialogs->folders = {dest};
     boxes->answers = {vbNo};
-    EXPECT_EQ(MoveFileTo(file, nullptr), file);
+    EXPECT_EQ(MoveFileTo(file, nullptr).outcome, FileOutcome::NotDone);
     EXPECT_EQ(contents(file), "moving");
     EXPECT_EQ(contents(existing), "existing");
     ASSERT_EQ(boxes->calls.size(), 1u);
@@ -335,9 +342,106 @@ TEST_F(FileOpsTest, MoveOntoAnExistingFileAsksAndReplacesOnlyAfterYes)
 
     dialogs->folders = {dest};
     boxes->answers = {vbYes};
-    EXPECT_EQ(MoveFileTo(file, nullptr), existing);
+    const MoveOutcome r = MoveFileTo(file, nullptr);
+    EXPECT_TRUE(r.moved());
+    EXPECT_EQ(r.path, existing);
     EXPECT_EQ(contents(existing), "moving");
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(FileOpsTest, MoveThatTheFileSystemRefusesKeepsBothFilesAndSaysWhy)
+{
+    // An unchangeable source answered Yes at the replace question, and a folder that takes no new file.
+    const QString file = env.write("f/a.jpg", "moving");
+    const QString existing = env.write("g/a.jpg", "existing");
+    const QString locked = env.mkdir("locked");
+    {
+        Immutable source(file);
+        if (!source.active())
+            GTEST_SKIP() << "files cannot be made unchangeable here";
+        dialogs->folders = {env.root() + "/g"};
+        boxes->answers = {vbYes};
+        const MoveOutcome r = MoveFileTo(file, nullptr);
+        EXPECT_EQ(r.outcome, FileOutcome::Failed);
+        EXPECT_EQ(r.path, file);
+    }
+    EXPECT_EQ(contents(existing), "existing") << "the target goes only by a move that works";
+    EXPECT_EQ(contents(file), "moving");
+    ASSERT_EQ(boxes->calls.size(), 2u);
+    EXPECT_EQ(boxes->calls[1].style, 16);
+    EXPECT_EQ(boxes->calls[1].title, shelltext::moveErrorTitle());
+    EXPECT_TRUE(boxes->calls[1].text.contains("a.jpg"));
+
+    boxes->calls.clear();
+    Immutable folder(locked);
+    ASSERT_TRUE(folder.active());
+    dialogs->folders = {locked};
+    const MoveOutcome r = MoveFileTo(file, nullptr);
+    EXPECT_EQ(r.outcome, FileOutcome::Failed);
+    EXPECT_EQ(r.path, file);
+    EXPECT_EQ(contents(file), "moving");
+    ASSERT_EQ(boxes->calls.size(), 1u);
+    EXPECT_EQ(boxes->calls[0].style, 16);
+}
+
+TEST_F(FileOpsTest, MoveOntoTheSameFileUnderAnotherNameAsksNothingAndRemovesNothing)
+{
+    // The target folder reached through a link; the entry a link to the file in the target folder; a hard
+    // link of the file in the target folder.
+    const QString real = env.write("g/a.jpg", "only copy");
+    ASSERT_TRUE(QFile::link(env.root() + "/g", env.root() + "/glink"));
+    env.mkdir("f");
+    const QString link = env.root() + "/f/a.jpg";
+    ASSERT_TRUE(QFile::link(real, link));
+    const QString hard = env.mkdir("h") + "/a.jpg";
+    ASSERT_EQ(::link(QFile::encodeName(real).constData(), QFile::encodeName(hard).constData()), 0);
+
+    const struct {
+        QString entry, folder;
+    } cases[] = {{real, env.root() + "/glink"}, {link, env.root() + "/g"}, {hard, env.root() + "/g"}};
+    for (const auto& c : cases) {
+        dialogs->folders = {c.folder};
+        boxes->answers = {vbYes};
+        EXPECT_EQ(MoveFileTo(c.entry, nullptr).outcome, FileOutcome::NotDone) << c.entry.toStdString();
+        EXPECT_EQ(contents(real), "only copy");
+        EXPECT_EQ(contents(c.entry), "only copy");
+    }
+    EXPECT_TRUE(boxes->calls.empty());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+TEST_F(FileOpsTest, MoveToAnotherFileSystemReplacesOnlyWithAWholeCopyAndLeavesNoTemporaryFile)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/vedral-move-XXXXXX"));
+    struct stat a, b;
+    if (!other.isValid() || ::stat("/dev/shm", &a) != 0 || ::stat(QFile::encodeName(env.root()).constData(), &b) != 0 ||
+        a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system";
+    const QString target = other.path() + "/clip.avi";
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly) && t.write("old") == 3);
+    t.close();
+
+    // A source that cannot be removed from its folder: nothing is copied, the target stays.
+    const QString file = env.write("f/clip.avi", QByteArray(200000, 'n'));
+    {
+        Immutable locked(env.root() + "/f");
+        if (!locked.active())
+            GTEST_SKIP() << "folders cannot be made unchangeable here";
+        EXPECT_EQ(MoveThisFile(file, target, true), FileOutcome::Failed);
+    }
+    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(contents(file), QByteArray(200000, 'n'));
+
+    // Without leave to replace, an existing target is refused.
+    EXPECT_EQ(MoveThisFile(file, target, false), FileOutcome::Failed);
+    EXPECT_EQ(contents(target), "old");
+
+    EXPECT_EQ(MoveThisFile(file, target, true), FileOutcome::Done);
+    EXPECT_EQ(contents(target), QByteArray(200000, 'n'));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"clip.avi"});
 }
 
 TEST_F(FileOpsTest, MoveToAnotherFileSystemCopiesAndRemovesTheSource)
@@ -349,7 +453,7 @@ TEST_F(FileOpsTest, MoveToAnotherFileSystemCopiesAndRemovesTheSource)
         GTEST_SKIP() << "no second file system";
     const QString file = env.write("f/movie.avi", QByteArray(300000, 'm'));
     dialogs->folders = {other.path()};
-    EXPECT_EQ(MoveFileTo(file, nullptr), other.path() + "/movie.avi");
+    EXPECT_EQ(MoveFileTo(file, nullptr).path, other.path() + "/movie.avi");
     EXPECT_EQ(contents(other.path() + "/movie.avi"), QByteArray(300000, 'm'));
     EXPECT_FALSE(QFileInfo::exists(file));
 }
@@ -365,7 +469,7 @@ TEST_F(FileOpsTest, MoveReleasesTheFileFromTheIndexPlayersFirst)
         stillThere = QFileInfo::exists(file);
     });
     dialogs->folders = {dest};
-    EXPECT_EQ(MoveFileTo(file, nullptr), dest + "/clip.avi");
+    EXPECT_EQ(MoveFileTo(file, nullptr).path, dest + "/clip.avi");
     EXPECT_EQ(released, QStringList{file});
     EXPECT_TRUE(stillThere);
 }

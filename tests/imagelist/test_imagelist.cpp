@@ -1,7 +1,10 @@
 // The image list: its store in the settings, the window's list operations and the batch commands.
+#include "common/Immutable.h"
+#include "common/ModalDriver.h"
 #include "common/TestEnv.h"
 #include "core/State.h"
 #include "imagelist/frmList.h"
+#include "operations/TechRen.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
@@ -87,7 +90,7 @@ TEST_F(ImageListTest, SaveOfAnEmptiedListLeavesNoLoadedKeys)
     EXPECT_EQ(settings->GetSetting("Favor", "0"), "");
 }
 
-TEST_F(ImageListTest, AddingADuplicateWithOtherCaseMovesItToTheEnd)
+TEST_F(ImageListTest, AddingADuplicateMovesItToTheEndAndAnotherLetterCaseIsAnotherFile)
 {
     FrmList& f = list();
     EXPECT_FALSE(f.cmdAll->isEnabled());
@@ -95,11 +98,14 @@ TEST_F(ImageListTest, AddingADuplicateWithOtherCaseMovesItToTheEnd)
     EXPECT_TRUE(f.cmdAll->isEnabled() && f.cmdSave->isEnabled() && f.Check1->isEnabled());
     EXPECT_FALSE(f.cmdRemove->isEnabled());
     f.Inserisci_Lista("/p/B.jpg");
-    f.Inserisci_Lista("/P/a.JPG");
-    EXPECT_EQ(entries(), (QStringList{"/p/B.jpg", "/P/a.JPG"}));
-    EXPECT_TRUE(f.ListImage->Selected(1));
-    EXPECT_TRUE(ImageListContains("/P/a.JPG"));
-    EXPECT_FALSE(ImageListContains("/p/A.jpg"));
+    f.Inserisci_Lista("/p/a.jpg");
+    f.Inserisci_Lista("/p/A.jpg");
+    EXPECT_EQ(entries(), (QStringList{"/p/B.jpg", "/p/a.jpg", "/p/A.jpg"}));
+    EXPECT_TRUE(f.ListImage->Selected(2));
+    EXPECT_TRUE(ImageListContains("/p/a.jpg") && ImageListContains("/p/A.jpg"));
+
+    f.RemoveFromList("/p/A.jpg");
+    EXPECT_EQ(entries(), (QStringList{"/p/B.jpg", "/p/a.jpg"}));
 }
 
 TEST_F(ImageListTest, RemovingTheCurrentRowLeavesNoTarget)
@@ -108,7 +114,7 @@ TEST_F(ImageListTest, RemovingTheCurrentRowLeavesNoTarget)
     f.Inserisci_Lista("/p/1.jpg");
     f.Inserisci_Lista("/p/2.jpg");
     f.ListImage->setListIndex(1);
-    f.RemoveFromList("/P/2.JPG");
+    f.RemoveFromList("/p/2.jpg");
     EXPECT_EQ(f.ListClickIndex, -1);
     EXPECT_EQ(entries(), QStringList{"/p/1.jpg"});
     // Remove with no target does nothing.
@@ -191,6 +197,85 @@ TEST_F(ImageListTest, BatchMoveWithReplaceRefusedKeepsBothFiles)
     EXPECT_EQ(entries(), (QStringList{a, dest + "/b.jpg"}));
     ASSERT_FALSE(boxes->calls.empty());
     EXPECT_EQ(boxes->calls[0].style, 291);
+}
+
+TEST_F(ImageListTest, BatchMoveOntoTheSameFileAsksNothingAndRemovesNothing)
+{
+    // The target folder reached through a link, and an entry that is a link to the file in the target folder.
+    const QString real = env.write("dest/a.jpg", "only copy");
+    ASSERT_TRUE(QFile::link(env.root() + "/dest", env.root() + "/destlink"));
+    env.mkdir("src");
+    const QString link = env.root() + "/src/a.jpg";
+    ASSERT_TRUE(QFile::link(real, link));
+    FrmList& f = list();
+    for (const auto& [entry, folder] : {std::pair{real, env.root() + "/destlink"}, std::pair{link, env.root() + "/dest"}}) {
+        f.ListImage->Clear();
+        f.Inserisci_Lista(entry);
+        dialogs->folders = {folder};
+        boxes->answers = {vbYes};
+        f.cmdMove_Click();
+        QFile r(real);
+        ASSERT_TRUE(r.open(QIODevice::ReadOnly)) << entry.toStdString();
+        EXPECT_EQ(r.readAll(), "only copy");
+        EXPECT_EQ(entries(), QStringList{entry});
+    }
+    EXPECT_TRUE(boxes->calls.empty());
+}
+
+TEST_F(ImageListTest, MovesThatFailKeepTheTargetAndTheEntries)
+{
+    const QString a = env.write("src/a.jpg", "new");
+    const QString old = env.write("dest/a.jpg", "old");
+    const QString dest = env.root() + "/dest";
+    FrmList& f = list();
+    f.Inserisci_Lista(a);
+    f.ListClickIndex = 0;
+    {
+        test::Immutable source(a);
+        if (!source.active())
+            GTEST_SKIP() << "files cannot be made unchangeable here";
+        // Batch move answered Yes, then the popup move answered Yes.
+        dialogs->folders = {dest, dest};
+        boxes->answers = {vbYes, vbOK, vbYes, vbOK};
+        f.cmdMove_Click();
+        f.mnuMove_Click();
+    }
+    QFile o(old), n(a);
+    ASSERT_TRUE(o.open(QIODevice::ReadOnly) && n.open(QIODevice::ReadOnly));
+    EXPECT_EQ(o.readAll(), "old");
+    EXPECT_EQ(n.readAll(), "new");
+    EXPECT_EQ(entries(), QStringList{a});
+    ASSERT_EQ(boxes->calls.size(), 4u);
+    EXPECT_EQ(boxes->calls[1].style, 16);
+    EXPECT_EQ(boxes->calls[3].style, 16);
+}
+
+TEST_F(ImageListTest, PopupRenameChangesTheEntryOnlyOnSuccessAndAPlainNameStaysInItsFolder)
+{
+    const QString a = env.write("src/a.jpg", "A");
+    const QString b = env.write("other/b.jpg", "B");
+    G().CurFolder = env.mkdir("current");
+    FrmList& f = list();
+    f.Inserisci_Lista(a);
+    f.ListClickIndex = 0;
+    auto renameTo = [&](const QString& text) {
+        return test::driveModal([] { return static_cast<vb::Form*>(techRenRef().get()); },
+                                [&] {
+                                    TechRen* box = techRenRef().get();
+                                    box->txtFile->setText(text);
+                                    test::pressKey(box, Qt::Key_Return);
+                                },
+                                [&] { f.mnuRename_Click(); });
+    };
+    // A full path of an existing file: refused, and the entry still names its own file.
+    ASSERT_TRUE(renameTo(b));
+    EXPECT_EQ(entries(), QStringList{a});
+    EXPECT_TRUE(QFile::exists(a) && QFile::exists(b));
+
+    ASSERT_TRUE(renameTo("c.jpg"));
+    EXPECT_EQ(entries(), QStringList{env.root() + "/src/c.jpg"});
+    EXPECT_TRUE(QFile::exists(env.root() + "/src/c.jpg"));
+    EXPECT_FALSE(QFile::exists(G().CurFolder + "/c.jpg"));
 }
 
 TEST_F(ImageListTest, BatchCommandsWithNothingCheckedOpenNoBrowser)

@@ -78,7 +78,7 @@ TEST_F(CopyToTest, ProposalDependsOnWhetherSaveFolderIsTheBrowsedOne)
     struct Case {
         QString saveFolder;
         QString proposed;
-    } cases[] = {{top.toUpper(), "Copy of a.bmp"}, {other, "a.bmp"}};
+    } cases[] = {{top, "Copy of a.bmp"}, {top.toUpper(), "a.bmp"}, {other, "a.bmp"}}; // case counts
     for (const Case& c : cases) {
         G().SaveFolder = c.saveFolder;
         dialogs->openCalls.clear();
@@ -126,27 +126,37 @@ TEST_F(CopyToTest, CopyOntoAnExistingFileAsksBeforeReplacing)
     EXPECT_EQ(bytesOf(b), bytesOf(a));
 }
 
-TEST_F(CopyToTest, TargetThatIsTheShownFileInOtherCaseDoesNothing)
+TEST_F(CopyToTest, TargetThatIsTheShownFileDoesNothingAndOneInOtherCaseIsAnotherFile)
 {
     const QString top = env.mkdir("pics");
     const QString a = picture("pics/a.bmp");
     FrmMain& m = startOnShowing(top, "a.bmp");
     G().SaveFolder = "/nowhere";
     boxes->calls.clear();
-    choose(top + "/A.BMP");
+    choose(a);
     m.cmdSave_Click();
     EXPECT_TRUE(boxes->calls.empty());
     EXPECT_EQ(G().SaveFolder, "/nowhere");
+
+    choose(top + "/A.BMP");
+    m.cmdSave_Click();
+    EXPECT_TRUE(boxes->calls.empty());
+    EXPECT_EQ(bytesOf(top + "/A.BMP"), bytesOf(a));
+    EXPECT_EQ(G().SaveFolder, top);
 }
 
-TEST_F(CopyToTest, CopyIntoTheBrowsedFolderEntersTheList)
+TEST_F(CopyToTest, CopyIntoTheBrowsedFolderEntersTheListAndKeepsTheShownFileShown)
 {
     const QString top = env.mkdir("pics");
-    picture("pics/a.bmp");
-    FrmMain& m = startOnShowing(top, "a.bmp");
-    choose(top + "/Copy of a.bmp");
+    picture("pics/a.bmp", Qt::red);
+    picture("pics/b.bmp", Qt::blue);
+    FrmMain& m = startOnShowing(top, "b.bmp");
+    const QString caption = m.Caption();
+    choose(top + "/Copy of b.bmp");
     m.cmdSave_Click();
-    EXPECT_TRUE(QFile::exists(top + "/Copy of a.bmp"));
-    EXPECT_EQ(G().CurFile, "a.bmp");
-    EXPECT_TRUE(G().FileList.contains("Copy of a.bmp")) << G().FileList.join(",").toStdString();
+    EXPECT_TRUE(QFile::exists(top + "/Copy of b.bmp"));
+    EXPECT_EQ(G().CurFile, "b.bmp");
+    EXPECT_EQ(m.Caption(), caption);
+    EXPECT_EQ(m.ImgEgg->Picture().image().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_TRUE(G().FileList.contains("Copy of b.bmp")) << G().FileList.join(",").toStdString();
 }

@@ -1,6 +1,7 @@
 // Move, rename, delete and properties of the shown file, on real temporary folders with the real file service
 // answering through scripted message boxes.
 #include "../mainwindow/StartupFixture.h"
+#include "common/Immutable.h"
 #include "common/ModalDriver.h"
 #include "operations/TechRen.h"
 #include "platform/FakeMediaEngine.h"
@@ -148,11 +149,20 @@ TEST_F(FileCommandsTest, RenameOntoAnExistingNameIsRefused)
     const QByteArray before = [&] { QFile f(b); f.open(QIODevice::ReadOnly); return f.readAll(); }();
     FrmMain& m = startOn(top);
     show(m, "a.bmp");
+    const QString caption = m.Caption();
     ASSERT_TRUE(renameTo(m, "b.bmp"));
     EXPECT_TRUE(QFile::exists(top + "/a.bmp"));
     QFile f(b);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+    // The refused name does not become the shown file: the next commands still act on a.bmp.
+    EXPECT_EQ(G().CurFile, "a.bmp");
+    EXPECT_EQ(m.Caption(), caption);
+    boxes->calls.clear();
+    boxes->answers = {vbYes};
+    m.SFDelete_Click();
+    EXPECT_FALSE(QFile::exists(top + "/a.bmp"));
+    EXPECT_TRUE(QFile::exists(b));
 }
 
 TEST_F(FileCommandsTest, RenameByFullPathIntoAnotherFolderKeepsTheShownName)
@@ -199,6 +209,27 @@ TEST_F(FileCommandsTest, MoveThroughTheFolderBrowser)
     EXPECT_FALSE(QFile::exists(top + "/a.bmp"));
     EXPECT_TRUE(QFile::exists(dest + "/a.bmp"));
     EXPECT_NE(G().CurFile, "a.bmp");
+}
+
+TEST_F(FileCommandsTest, MoveIntoAFolderThatTakesNoFileSaysSoAndKeepsTheFileShown)
+{
+    const QString top = env.mkdir("pics");
+    const QString dest = env.mkdir("readonly");
+    picture("pics/a.bmp");
+    FrmMain& m = startOn(top);
+    show(m, "a.bmp");
+    ASSERT_TRUE(m.ImgEgg->isVisible());
+    Immutable locked(dest);
+    ASSERT_TRUE(locked.active());
+    boxes->calls.clear();
+    dialogs->folders = {dest};
+    m.mnuMove_Click();
+    EXPECT_TRUE(QFile::exists(top + "/a.bmp"));
+    EXPECT_EQ(G().CurFile, "a.bmp");
+    EXPECT_TRUE(m.ImgEgg->isVisible());
+    ASSERT_EQ(boxes->calls.size(), 1u);
+    EXPECT_EQ(boxes->calls[0].style, 16);
+    EXPECT_EQ(boxes->calls[0].title, shelltext::moveErrorTitle());
 }
 
 TEST_F(FileCommandsTest, MoveCancelledKeepsTheFileShown)
