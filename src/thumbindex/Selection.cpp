@@ -4,6 +4,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/PopupMenus.h"
 #include "runtime/Globals.h"
+#include "thumbindex/CellRules.h"
 #include "thumbindex/frmIndex.h"
 #include "runtime/VbError.h"
 
@@ -26,29 +27,6 @@ void splitTag(const QString& tag, QString& path, QString& info)
         path = tag.left(p);
         info = tag.mid(p + 3);
     }
-}
-
-// Upper-case text after the "." within the last four characters (all four when there is none); not folded.
-QString extOf(const QString& path)
-{
-    const QString last = path.right(4);
-    const qsizetype dot = last.indexOf(QLatin1Char('.'));
-    return (dot < 0 ? last : last.mid(dot + 1)).toUpper();
-}
-
-// Shell Open is hidden for the types this program is registered to view.
-bool shellOpenHidden(const QString& ext)
-{
-    const auto& g = G();
-    const std::pair<const char*, bool> linked[] = {
-        {"JPG", g.LinkedJPG}, {"BMP", g.LinkedBMP}, {"GIF", g.LinkedGIF},   {"WMF", g.LinkedWMF},
-        {"EMF", g.LinkedEMF}, {"CUR", g.LinkedCUR}, {"MPEG", g.LinkedMPEG}, {"AVI", g.LinkedAVI},
-        {"IVF", g.LinkedIVF}, {"QT", g.LinkedQT},   {"ASF", g.LinkedASF},   {"RAM", g.LinkedRAM},
-    };
-    for (const auto& [key, on] : linked)
-        if (ext == QLatin1String(key))
-            return on;
-    return false;
 }
 
 bool notIcon(const QString& path)
@@ -81,7 +59,7 @@ void FrmIndex::Image1_Click(int Index)
     mnuPlay->Visible = false;
     mnuStop->Visible = false;
     mnusepp->Visible = false;
-    const QString ext = extOf(g.IndexSelPath);
+    const QString ext = cellExt(g.IndexSelPath);
     mnuShellOpen->Visible = !shellOpenHidden(ext);
     ignoringErrors([&] {
         // An empty thumbnail is tried again.
@@ -229,7 +207,7 @@ void FrmIndex::MediaPlayer1_MouseDown(int Index, int Button, int, float, float)
     } else {
         mnuPlay->Enabled = mnuStop->Enabled = false;
     }
-    mnuShellOpen->Visible = !shellOpenHidden(extOf(g.IndexSelPath));
+    mnuShellOpen->Visible = !shellOpenHidden(cellExt(g.IndexSelPath));
     if (Button >= 2)
         popupAt(Index);
 }

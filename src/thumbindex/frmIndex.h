@@ -147,6 +147,8 @@ private:
     void createMenus();
     void relocalize();
     void popupAt(int Index);
+    // This window's refresh after a cell command changed the folder's files.
+    void refreshKeepingView();
     // Puts a loaded picture into an empty thumbnail, shrunk and centred in its cell as a build would.
     void fillEmptyThumbnail(int Index, const vb::Picture& picture);
     void placeThumbnail(int j, float w, float h);
