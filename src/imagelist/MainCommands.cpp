@@ -15,6 +15,13 @@ void FrmMain::cmdAdd_Click()
     RestartSlideshow();
 }
 
+void FrmMain::mnuRemove_Click()
+{
+    const QString path = G().CurFolder + QLatin1Char('/') + G().CurFile;
+    frmList().RemoveFromList(path);
+    MarkInIndex(path, false);
+}
+
 void FrmMain::cmdList_Click()
 {
     PauseSlideshow();

@@ -9,7 +9,6 @@ void FrmMain::cmdPrint_Click() {}
 void FrmMain::cmdGrab_Click() {}
 void FrmMain::mnuWall_Click() {}
 void FrmMain::mnuRemoveWall_Click() {}
-void FrmMain::mnuRemove_Click() {}
 
 void FrmMain::mnuCropClip_Click() {}
 void FrmMain::mnuCropPrint_Click() {}

@@ -356,6 +356,7 @@ void FrmMain::createMenus()
         {"mnuClipboard", &FrmMain::mnuClipboard_Click},
         {"mnuShellOpen", &FrmMain::mnuShellOpen_Click},
         {"mnuShellEdit", &FrmMain::mnuShellEdit_Click},
+        {"mnuAdd", &FrmMain::cmdAdd_Click},
         {"mnuRemove", &FrmMain::mnuRemove_Click},
         {"mnuGlobal", &FrmMain::mnuGlobal_Click},
         {"mnuWall", &FrmMain::mnuWall_Click},

@@ -3,6 +3,7 @@
 #include "../mainwindow/StartupFixture.h"
 #include "common/Immutable.h"
 #include "common/ModalDriver.h"
+#include "imagelist/frmList.h"
 #include "operations/TechRen.h"
 #include "platform/FakeMediaEngine.h"
 #include "platform/FileDialogs.h"
@@ -230,6 +231,31 @@ TEST_F(FileCommandsTest, MoveIntoAFolderThatTakesNoFileSaysSoAndKeepsTheFileShow
     ASSERT_EQ(boxes->calls.size(), 1u);
     EXPECT_EQ(boxes->calls[0].style, 16);
     EXPECT_EQ(boxes->calls[0].title, shelltext::moveErrorTitle());
+}
+
+TEST_F(FileCommandsTest, PopupAddsTheShownFileToTheListAndRemoveTakesItOut)
+{
+    const QString top = env.mkdir("pics");
+    picture("pics/a.bmp");
+    picture("pics/b.bmp");
+    FrmMain& m = startOn(top);
+    show(m, "a.bmp");
+    vb::MenuItem* add = m.menu("mnuAdd");
+    vb::MenuItem* remove = m.menu("mnuRemove");
+    ASSERT_TRUE(add && add->Click && remove && remove->Click);
+    add->Click();
+    show(m, "b.bmp");
+    add->Click();
+    EXPECT_TRUE(ImageListContains(top + "/a.bmp"));
+    EXPECT_TRUE(ImageListContains(top + "/b.bmp"));
+    EXPECT_TRUE(m.cmdList->isEnabled());
+
+    remove->Click();
+    EXPECT_TRUE(ImageListContains(top + "/a.bmp"));
+    EXPECT_FALSE(ImageListContains(top + "/b.bmp"));
+    show(m, "a.bmp");
+    pressKey(&m, Qt::Key_R, Qt::AltModifier);
+    EXPECT_FALSE(ImageListContains(top + "/a.bmp"));
 }
 
 TEST_F(FileCommandsTest, MoveCancelledKeepsTheFileShown)

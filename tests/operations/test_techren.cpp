@@ -4,6 +4,7 @@
 #include "operations/TechRen.h"
 #include "runtime/Globals.h"
 
+#include <QDeadlineTimer>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -93,6 +94,11 @@ TEST_F(TechRenTest, TypedKeysReachTheTextBox)
 {
     EXPECT_TRUE(rename("a.jpg", [](TechRen& f) {
         f.txtFile->setFocus();
+        // Under load the focus arrives a little later: wait for it, as a typing user would.
+        QDeadlineTimer deadline(10000);
+        while (QApplication::focusWidget() != f.txtFile && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(QApplication::focusWidget(), f.txtFile);
         f.txtFile->setSelStart(1);
         test::pressKey(&f, Qt::Key_B, Qt::NoModifier, "b");
         EXPECT_EQ(f.txtFile->Text(), "ab.jpg");
