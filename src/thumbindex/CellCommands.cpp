@@ -25,9 +25,7 @@
 
 #include <QClipboard>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <sys/stat.h>
 
 namespace vedral
 {
@@ -37,14 +35,10 @@ using vb::ignoringErrors;
 namespace
 {
 
-// The same file or folder on disk, also when reached through another spelling or a link.
+// The same file or folder, also when reached through another spelling or a link.
 bool sameEntry(const QString& a, const QString& b)
 {
-    if (a == b)
-        return true;
-    struct stat sa, sb;
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return a == b || SameFile(a, b);
 }
 
 QString shownPath()
@@ -233,11 +227,10 @@ void FrmIndex::mnuMove_Click()
     const QString path = g.IndexSelPath;
     if (path.isEmpty())
         return;
-    const QString result = MoveFileTo(path, this);
-    if (result == path)
+    const MoveOutcome result = MoveFileTo(path, this);
+    if (!result.moved())
         return;
-    if (!result.isEmpty() && QFileInfo::exists(result))
-        followInImageList(path, result);
+    followInImageList(path, result.path);
     if (path == shownPath())
         g.CurFile.clear();
     refreshKeepingView();
@@ -317,9 +310,10 @@ void FrmIndex::SFRename_Click()
     // 8.
     const bool cellHeldIt = cellPlays(*this, oldPath);
     ReleaseMovieFile(oldPath);
-    ignoringErrors([&] { RenameThisFile(oldPath, newPath); });
+    FileOutcome outcome = FileOutcome::Failed;
+    ignoringErrors([&] { outcome = RenameThisFile(oldPath, newPath); });
     vb::DoEvents();
-    const bool renamed = !QFileInfo::exists(oldPath) && QFileInfo::exists(newPath);
+    const bool renamed = outcome == FileOutcome::Done;
 
     if (!renamed) {
         // The file operation has said why; the players that let the file go get it back.
