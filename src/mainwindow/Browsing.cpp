@@ -358,6 +358,9 @@ void FrmMain::hideIndexGrid()
 
 void FrmMain::requestIndexPage()
 {
+    // Closed by a yield of the change that asks: the index window is gone and must not be made anew.
+    if (G().AppClosing || !IsLoaded())
+        return;
     if (IndexPageBuilder)
         IndexPageBuilder();
 }

@@ -68,6 +68,9 @@ void FrmMain::Form_Load()
     g.CommandLine = commandLinePath(g.CommandLine, QDir::currentPath());
     // A folder named on the command line is opened with nothing pending.
     const bool folderArgument = !g.CommandLine.isEmpty() && vb::isFolder(g.CommandLine);
+    // A yield can run the window's own close (the user's, or the session's end): the start-up stops there,
+    // as the windows it would go on with are gone.
+    auto closed = [this] { return !IsLoaded(); };
 
     // 1-2. Centre this window and the index window beside it on the work area.
     GetWorkArea(g.WorkLeft, g.WorkTop, g.WorkWidth, g.WorkHeight);
@@ -98,6 +101,8 @@ void FrmMain::Form_Load()
         g.HelpFile = g.AppFolder + QStringLiteral("KT_") + g.LangCode + QStringLiteral(".hlp");
     else
         ChooseLanguage();
+    if (closed())
+        return;
     vb::App().HelpFile = g.HelpFile;
     HelpContextID = 101;
 
@@ -145,6 +150,8 @@ void FrmMain::Form_Load()
             g.CurFolder = programFolder();
         ListFolder = g.CurFolder;
         vb::DoEvents();
+        if (closed())
+            return;
     } else if (folderArgument) {
         g.CurFile.clear();
         g.CurFolder = g.CommandLine;
@@ -215,6 +222,8 @@ void FrmMain::Form_Load()
     // 27. Show this window, then the index window.
     SkipResize = true;
     vb::DoEvents();
+    if (closed())
+        return;
     PlaceStatusBar();
     Show();
     SkipResize = false;
@@ -255,6 +264,8 @@ void FrmMain::Form_Load()
             g.CurFolder.clear();
             Dir1_Change();
         }
+        if (closed())
+            return;
     } else {
         // 30. First list on the start folder through the first type-filter entry.
         g.EventsOn = false;
@@ -265,6 +276,8 @@ void FrmMain::Form_Load()
         g.EventsOn = true;
         CboType->setListIndex(g.TypeIndex);
         vb::DoEvents();
+        if (closed())
+            return;
         if (g.FileList.size() > 1 || (!g.FileList.isEmpty() && !g.FileList[0].isEmpty())) {
             cmdAdd->setEnabled_(true);
         } else {
@@ -275,6 +288,8 @@ void FrmMain::Form_Load()
 
     // 31.
     vb::DoEvents();
+    if (closed())
+        return;
     if (!g.IndexHiddenByMinimize && !g.FullScreenOn && frmIndexLoaded())
         frmIndex().show();
     vb::Screen().setMousePointer(vb::vbDefault);
@@ -291,6 +306,8 @@ void FrmMain::Form_Load()
     frmFull();
     frmList();
     vb::DoEvents();
+    if (closed())
+        return;
 
     // 34. Association flags: only exactly "Y" counts.
     const std::pair<const char*, bool*> linked[] = {

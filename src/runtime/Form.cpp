@@ -55,6 +55,9 @@ void Form::Load()
     inLoad_ = true;
     Form_Load();
     inLoad_ = false;
+    // Unloaded by a yield inside its own load: it could only go now that the load is off the stack.
+    if (unloaded_)
+        deleteLater();
 }
 
 void Form::Show(int modal)
@@ -91,11 +94,19 @@ bool Form::Unload(int mode)
 {
     if (unloaded_ || !loaded_)
         return true;
-    int cancel = 0;
-    Form_QueryUnload(cancel, mode);
-    if (cancel)
+    // A second close while the first one's handlers yield (a second click, the session's end) is that one.
+    if (unloading_)
         return false;
-    Form_Unload(cancel);
+    int cancel = 0;
+    {
+        struct Unloading {
+            bool& flag;
+            ~Unloading() { flag = false; }
+        } guard{unloading_ = true};
+        Form_QueryUnload(cancel, mode);
+        if (!cancel)
+            Form_Unload(cancel);
+    }
     if (cancel)
         return false;
     unloaded_ = true;
@@ -108,7 +119,9 @@ bool Form::Unload(int mode)
         onUnloaded = nullptr;
         cb();
     }
-    deleteLater();
+    // A yield later in a load that is still running must not delete the form under it.
+    if (!inLoad_)
+        deleteLater();
     return true;
 }
 

@@ -119,6 +119,7 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     bool inLoad_ = false;
+    bool unloading_ = false;
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     QMargins margins_;
     QSize appliedSize_; // the client size applyGeometry asked for
@@ -136,9 +137,13 @@ public:
     T& operator()()
     {
         if (!form_) {
-            form_ = new T();
-            form_->onUnloaded = [this] { form_ = nullptr; };
-            form_->Load();
+            T* created = new T();
+            form_ = created;
+            created->onUnloaded = [this] { form_ = nullptr; };
+            created->Load();
+            // Closed while it loaded: the caller still gets the window, which lives until events are processed.
+            if (!form_)
+                return *created;
         }
         return *form_;
     }

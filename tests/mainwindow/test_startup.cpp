@@ -337,3 +337,51 @@ TEST(StartupIniTest, MalformedSettingsFileStillStarts)
     setMessageBoxes(nullptr);
     resetProgramState();
 }
+
+TEST_F(StartupTest, ClosedWhileStartingTheStartStopsAndTheWindowOutlivesItsLoad)
+{
+    // A normal start and a start on a file named on the command line, each closed by the user as soon as
+    // the window shows, while the first list is still being built.
+    for (const bool commandLine : {false, true}) {
+        SetUp();
+        setSetting("UserDef", "Language", "EN");
+        const QString folder = env.mkdir("many");
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        for (int i = 0; i < 8; ++i)
+            ASSERT_TRUE(img.save(folder + QStringLiteral("/p%1.bmp").arg(i), "BMP"));
+        setSetting("UserDef", "Path", folder);
+
+        bool starting = true;
+        bool destroyedWhileStarting = false;
+        QPointer<FrmMain> closedOne;
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(0);
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+            FrmMain* m = frmMainRef().get();
+            if (!m || !m->isVisible())
+                return;
+            poll->stop();
+            closedOne = m;
+            QObject::connect(m, &QObject::destroyed, [&] { destroyedWhileStarting = starting; });
+            m->close();
+        });
+        poll->start();
+        timers << poll;
+
+        start(commandLine ? folder + "/p3.bmp" : QString());
+        starting = false;
+        ASSERT_TRUE(closedOne) << commandLine;
+        EXPECT_FALSE(destroyedWhileStarting) << commandLine;
+        // Closed the window's way: the preferences are saved, and no window is left behind or made again.
+        EXPECT_TRUE(G().AppClosing) << commandLine;
+        EXPECT_EQ(stored("UserDef", "Path"), folder) << commandLine;
+        EXPECT_TRUE(vb::Form::loadedForms().empty()) << commandLine;
+        EXPECT_FALSE(frmMainLoaded()) << commandLine;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<vb::Form*>(w) && w->isVisible()) << w->objectName().toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(closedOne) << commandLine;
+        TearDown();
+    }
+}
