@@ -12,8 +12,11 @@
 #include "operations/FileInfo.h"
 #include "operations/TechRen.h"
 #include "platform/MediaPlayer.h"
+#include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Printer.h"
 #include "platform/ShellLauncher.h"
+#include "platform/Wallpaper.h"
 #include "platform/WebBrowser.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
@@ -236,9 +239,65 @@ void FrmIndex::mnuMove_Click()
     refreshKeepingView();
 }
 
-void FrmIndex::mnuPrint_Click() {}
-void FrmIndex::mnuWall_Click() {}
-void FrmIndex::mnuRemoveWall_Click() {}
+void FrmIndex::mnuPrint_Click()
+{
+    auto& g = G();
+    const QString path = g.IndexSelPath;
+    // A movie cell holds no picture to print: no dialog, no job.
+    if (path.isEmpty() || isMovieKey(TypeKeyRule(path)))
+        return;
+    const QString ext = cellExt(path);
+    const bool presentation = ext == QLatin1String("PPT") || ext == QLatin1String("PPS");
+    try {
+        vb::Err().Clear();
+        clsCommonDialog dlg;
+        dlg.setParent(this);
+        dlg.CancelError = true;
+        dlg.Flags = PD_USEDEVMODECOPIESANDCOLLATE | PD_NOSELECTION;
+        if (dlg.ShowPrinter()) {
+            const int copies = dlg.Copies();
+            // The file decoded whole (the cell keeps a reduced picture), once for every copy.
+            const vb::Picture picture = presentation ? vb::Picture() : vb::LoadPicture(path);
+            for (int i = 1; i <= copies; ++i) {
+                if (presentation)
+                    ignoringErrors([&] { shellLauncher().ShellExecute(QStringLiteral("Print"), path); });
+                else
+                    PrintPicture(picture);
+            }
+            ignoringErrors([&] { cmdTrucco->SetFocus(); });
+            frmMain().RestartSlideshow();
+            return;
+        }
+        if (!vb::Err().Description.isEmpty())
+            MsgBox(vb::Err().Description, 0);
+    } catch (const vb::VbError& e) {
+        if (!e.description().isEmpty())
+            MsgBox(e.description(), 0);
+    }
+}
+
+void FrmIndex::mnuWall_Click()
+{
+    const QString path = G().IndexSelPath;
+    if (path.isEmpty())
+        return;
+    // The desktop gets the whole picture, upright, as a bitmap of our own; icons and metafiles drawn over
+    // white at their own size.
+    ignoringErrors([&] {
+        const vb::Picture pic = vb::LoadPicture(path);
+        if (pic.isEmpty())
+            return;
+        const QImage image = pic.kind() == vb::PictureKind::Raster ? pic.image() : pic.toImage(pic.sizePx(), Qt::white);
+        vb::DoEvents();
+        SetWallpaperImage(image);
+        vb::DoEvents();
+    });
+}
+
+void FrmIndex::mnuRemoveWall_Click()
+{
+    RemoveWallpaper();
+}
 
 void FrmIndex::mnuShellOpen_Click()
 {

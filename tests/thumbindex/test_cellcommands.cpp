@@ -5,7 +5,10 @@
 #include "imagelist/frmList.h"
 #include "operations/TechRen.h"
 #include "platform/FileDialogs.h"
+#include "platform/Printer.h"
 #include "platform/ShellFileOps.h"
+#include "platform/Wallpaper.h"
+#include "runtime/VbError.h"
 #include "view/frmMessage.h"
 
 #include <QClipboard>
@@ -49,6 +52,30 @@ QByteArray rotatedJpeg(int w, int h)
     return jpg.left(2) + app1 + jpg.mid(2);
 }
 
+// A still 2 x 2 GIF of one colour; a clear code every two pixels keeps the codes 3 bits wide.
+QByteArray stillGif()
+{
+    QByteArray f("GIF89a\x02\x00\x02\x00\xF1\x00\x00", 13);
+    f += QByteArray("\x00\x80\x00\xFF\xFF\xFF\x00\x00\x00\x00\x00\x00", 12);
+    f += QByteArray("\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x00", 10);
+    const int codes[] = {4, 0, 0, 4, 0, 0, 5};
+    QByteArray data;
+    quint32 acc = 0;
+    int bits = 0;
+    for (int c : codes) {
+        acc |= quint32(c) << bits;
+        for (bits += 3; bits >= 8; bits -= 8, acc >>= 8)
+            data.append(char(acc & 0xFF));
+    }
+    if (bits > 0)
+        data.append(char(acc & 0xFF));
+    f += char(2);
+    f += char(data.size());
+    f += data;
+    f += QByteArray("\x00\x3B", 2);
+    return f;
+}
+
 class CellCommandsTest : public IndexTest
 {
 protected:
@@ -59,6 +86,13 @@ protected:
         auto d = std::make_unique<FakeFileDialogs>();
         dialogs = d.get();
         setFileDialogs(std::move(d));
+        setPrinterSettings(std::make_unique<FakePrinterSettings>());
+        auto p = std::make_unique<RecordingPrinter>();
+        printer = p.get();
+        setPrinter(std::move(p));
+        auto w = std::make_unique<FakeWallpaper>();
+        wall = w.get();
+        setWallpaper(std::move(w));
     }
     void TearDown() override
     {
@@ -67,6 +101,9 @@ protected:
         IndexTest::TearDown();
         setFileDialogs(nullptr);
         setShellFileOps(nullptr);
+        setPrinterSettings(nullptr);
+        setPrinter(nullptr);
+        setWallpaper(nullptr);
     }
 
     // Three pictures; the main window shows a.bmp.
@@ -128,7 +165,19 @@ protected:
         dialogs->openResults.push_back(r);
     }
 
+    // The Print dialog confirmed with a number of copies that the program makes itself.
+    void scriptPrint(int copies, int flags = PD_NOSELECTION)
+    {
+        PrintDialogResult r;
+        r.ok = true;
+        r.copies = copies;
+        r.flags = flags;
+        dialogs->printResults.push_back(r);
+    }
+
     FakeFileDialogs* dialogs = nullptr;
+    RecordingPrinter* printer = nullptr;
+    FakeWallpaper* wall = nullptr;
     QString dir;
 };
 
@@ -588,4 +637,114 @@ TEST_F(CellCommandsTest, EveryCommandOnAVanishedFileGoesOnQuietly)
     EXPECT_FALSE(QFile::exists(dir + "/new.bmp"));
     EXPECT_TRUE(x.isEnabled());
     EXPECT_EQ(g.CurFile, "a.bmp");
+}
+
+TEST_F(CellCommandsTest, PrintAndWallpaperTakeTheWholePictureNotTheCell)
+{
+    const QString d = env.mkdir("big");
+    QImage img(6000, 4000, QImage::Format_RGB32);
+    img.fill(Qt::darkYellow);
+    ASSERT_TRUE(img.save(d + "/huge.jpg", "JPG", 50));
+    picture("big/a.bmp", 20, 10, "BMP");
+    startOn(d);
+    FrmIndex& x = index();
+    ASSERT_EQ(visibleCells(), (QStringList{"a.bmp", "huge.jpg"}));
+    ASSERT_LT(x.Image1[1]->Picture().widthPx(), 200) << "the cell shows a reduced picture";
+
+    // Three copies the program makes: three jobs of one page, each the 6000 x 4000 picture.
+    scriptPrint(3);
+    choose(1, "mnuPrint");
+    ASSERT_EQ(dialogs->printCalls.size(), 1u);
+    EXPECT_EQ(dialogs->printCalls[0].flags, 0x40004);
+    ASSERT_EQ(printer->jobs.size(), 3u);
+    for (const auto& job : printer->jobs) {
+        ASSERT_EQ(job.drawings.size(), 1u);
+        EXPECT_EQ(job.drawings[0].sizePx, QSize(6000, 4000));
+    }
+    // Copies left to the printer (Alt+P): one job.
+    scriptPrint(3, PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE);
+    int key = 'P';
+    x.Form_KeyDown(key, vb::vbAltMask);
+    EXPECT_EQ(printer->jobs.size(), 4u);
+    EXPECT_TRUE(printer->open.drawings.empty());
+
+    choose(1, "mnuWall");
+    ASSERT_EQ(wall->calls.size(), 1u);
+    EXPECT_EQ(wall->calls[0].what, "image");
+    EXPECT_EQ(wall->calls[0].image.size(), QSize(6000, 4000));
+}
+
+TEST_F(CellCommandsTest, PrintOfPresentationsMoviesAndMissingFiles)
+{
+    const QString d = env.mkdir("pr");
+    const QString pic = picture("pr/a.bmp", 20, 10, "BMP");
+    movie("pr/m.avi", 20);
+    env.write("pr/talk.ppt", "slides");
+    startOn(d);
+    FrmIndex& x = index();
+    ASSERT_EQ(visibleCells(), (QStringList{"a.bmp", "m.avi", "talk.ppt"}));
+
+    // A presentation goes to the desktop's print once per copy.
+    scriptPrint(3);
+    choose(2, "mnuPrint");
+    ASSERT_EQ(shell->calls.size(), 3u);
+    for (const auto& c : shell->calls) {
+        EXPECT_EQ(c.verb, "Print");
+        EXPECT_EQ(c.target, d + "/talk.ppt");
+    }
+    EXPECT_TRUE(printer->jobs.empty());
+
+    // A movie cell prints nothing and asks nothing.
+    chooseOnPlayer(1, "mnuPrint");
+    EXPECT_EQ(dialogs->printCalls.size(), 1u);
+    EXPECT_TRUE(printer->jobs.empty());
+
+    // Cancelled: nothing, silently.
+    boxes->calls.clear();
+    choose(0, "mnuPrint");
+    EXPECT_TRUE(printer->jobs.empty());
+    EXPECT_TRUE(boxes->calls.empty());
+
+    // Gone behind the program's back: the error's description, and no job left open.
+    QFile::remove(pic);
+    scriptPrint(1);
+    x.Image1_Click(0);
+    x.mnuPrint_Click();
+    ASSERT_EQ(boxes->calls.size(), 1u);
+    EXPECT_EQ(boxes->calls[0].text, vb::errorDescription(53));
+    EXPECT_TRUE(printer->jobs.empty());
+    EXPECT_TRUE(printer->open.drawings.empty());
+}
+
+TEST_F(CellCommandsTest, WallpaperFromGifBmpIconAndJpegCells)
+{
+    const QString d = env.mkdir("wp");
+    picture("wp/a.bmp", 40, 30, "BMP");
+    env.write("wp/b.gif", stillGif());
+    picture("wp/c.ico", 32, 32, "ICO");
+    env.write("wp/d.jpg", rotatedJpeg(60, 40));
+    startOn(d);
+    FrmIndex& x = index();
+    ASSERT_EQ(visibleCells(), (QStringList{"a.bmp", "b.gif", "c.ico", "d.jpg"}));
+    const QSize natural[] = {{40, 30}, {2, 2}, {32, 32}, {40, 60}};
+    for (int k = 0; k < 4; ++k) {
+        // Alt+W and Alt+S both set it.
+        x.Image1_Click(k);
+        int key = k % 2 ? 'S' : 'W';
+        x.Form_KeyDown(key, vb::vbAltMask);
+        EXPECT_EQ(key, 0);
+        ASSERT_EQ(wall->calls.size(), size_t(k + 1)) << k;
+        EXPECT_EQ(wall->calls[k].what, "image");
+        EXPECT_EQ(wall->calls[k].image.size(), natural[k]) << k;
+    }
+    EXPECT_FALSE(QFile::exists(G().AppFolder + "~TMP~WAL.BMP"));
+    EXPECT_EQ(wall->calls[1].image.pixel(0, 0), qRgb(0, 0x80, 0)) << "the GIF's own colour";
+
+    // Remove, from the popup and with Alt+E; Alt+S on a movie cell, whose item is off, does nothing.
+    choose(0, "mnuRemoveWall");
+    int key = 'E';
+    x.Form_KeyDown(key, vb::vbAltMask);
+    ASSERT_EQ(wall->calls.size(), 6u);
+    EXPECT_EQ(wall->calls[4].what, "restore");
+    EXPECT_EQ(wall->calls[5].what, "restore");
 }
