@@ -110,6 +110,18 @@ void blankViewer(FrmMain& m)
         l->setVisible(false);
 }
 
+// The status bar's number and name of the shown file, which a refresh leaves as they were.
+void restateStatus(FrmMain& m)
+{
+    const auto& g = G();
+    const qsizetype at = g.CurFile.isEmpty() ? -1 : g.FileList.indexOf(g.CurFile);
+    if (at < 0)
+        return;
+    const QString sp = QStringLiteral(" ");
+    m.LabNum->setCaption(sp + QString::number(at + 1) + QStringLiteral("/") + QString::number(g.FileList.size()) + sp);
+    m.LabFil->setCaption(QStringLiteral("      ") + g.CurFile + sp);
+}
+
 } // namespace
 
 // The refresh enters the folder anew, which resets the main window's caption and tooltip and shows the
@@ -130,6 +142,7 @@ void FrmIndex::refreshKeepingView()
             m.MediaPlayer1->setToolTipText(tip);
         else
             m.ImgEgg->setToolTipText(tip);
+        restateStatus(m);
     }
 }
 
@@ -405,6 +418,7 @@ void FrmIndex::SFRename_Click()
     if (wasShown && g.CurFile == newName) {
         m.setCaption(QStringLiteral(" ") + g.CurFile + QStringLiteral("  - ") + QStringLiteral("Vedral") +
                      QStringLiteral(" "));
+        restateStatus(m);
         if (!tip.isEmpty()) {
             const QString t = QStringLiteral(" ") + g.CurFile + tip;
             if (g.MovieShown)

@@ -380,6 +380,13 @@ TEST_F(CellCommandsTest, RenamingAnotherFileRefreshesOnlyThePage)
     EXPECT_EQ(m.Caption(), caption);
     EXPECT_EQ(m.ImgEgg->ToolTipText(), tip);
     EXPECT_EQ(listEntries(), QStringList{dir + "/zz.bmp"});
+    // Another file trashed: the shown one keeps its texts, and its number follows the shorter list.
+    boxes->answers = {vbYes};
+    choose(1, "SFDelete");
+    EXPECT_EQ(visibleCells(), (QStringList{"a.bmp", "zz.bmp"}));
+    EXPECT_EQ(m.Caption(), caption);
+    EXPECT_EQ(m.LabNum->Caption(), " 1/2 ");
+    EXPECT_EQ(m.LabFil->Caption(), "      a.bmp ");
 
     // Enter on the unchanged name and Escape rename nothing and ask nothing.
     boxes->calls.clear();
@@ -399,6 +406,8 @@ TEST_F(CellCommandsTest, RenamingTheShownPictureRenamesTheViewerToo)
     EXPECT_EQ(G().CurFile, "holiday.bmp");
     EXPECT_EQ(m.Caption(), " holiday.bmp  - Vedral ");
     EXPECT_TRUE(m.ImgEgg->ToolTipText().startsWith(" holiday.bmp  (")) << m.ImgEgg->ToolTipText().toStdString();
+    EXPECT_EQ(m.LabFil->Caption(), "      holiday.bmp ");
+    EXPECT_EQ(m.LabNum->Caption(), " 3/3 ") << "b, c, holiday";
     EXPECT_TRUE(visibleCells().contains("holiday.bmp"));
 }
 
