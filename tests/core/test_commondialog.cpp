@@ -6,6 +6,7 @@
 #include "platform/FileDialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -328,12 +329,33 @@ TEST(RealFileDialogs, FolderBrowserGivesTheChosenFolderOrNothing)
     vedral::test::TestEnv env;
     const QString folder = env.mkdir("dest");
     auto real = makeRealFileDialogs();
+    bool settled = false;
     whenFileDialogShows([&](QFileDialog* dlg) {
-        dlg->setDirectory(folder);
-        dlg->selectFile(folder);
-        static_cast<QDialog*>(dlg)->accept(); // as the Save or Choose button does
+        // Typed as the user would: selectFile() leaves the name box alone once it has the focus, and the
+        // dialog loads its folder in the background, so wait until the dialog itself names the folder.
+        dlg->setDirectory(env.root());
+        auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setText("dest");
+        auto* settle = new QTimer(dlg);
+        settle->setInterval(10);
+        auto* since = new QElapsedTimer;
+        since->start();
+        QObject::connect(settle, &QTimer::timeout, dlg, [=, &settled] {
+            settled = dlg->selectedFiles() == QStringList{folder};
+            if (!settled && since->elapsed() < 30000)
+                return;
+            settle->stop();
+            delete since;
+            if (settled)
+                static_cast<QDialog*>(dlg)->accept(); // as the Save or Choose button does
+            else
+                dlg->reject();
+        });
+        settle->start();
     });
     EXPECT_EQ(real->BrowseForFolder(nullptr, "Choose"), folder);
+    EXPECT_TRUE(settled) << "the dialog never named the typed folder";
     whenFileDialogShows([](QFileDialog* dlg) { dlg->reject(); });
     EXPECT_EQ(real->BrowseForFolder(nullptr, "Choose"), QString());
 }

@@ -1,5 +1,6 @@
 // The standard controls: events raised by assignment (once, only on a real change) and by the user,
 // the order of mouse events, drops that stop at the control, and the controls' own rules.
+#include "common/WarningLog.h"
 #include "runtime/Controls.h"
 #include "runtime/Globals.h"
 
@@ -359,9 +360,17 @@ TEST(Mouse, HandlerErrorsFromUserActionsAreContained)
     Frame fr(&win.w);
     fr.Move(0, 0, 1500, 1500);
     fr.show();
-    fr.Click = [] { throw std::runtime_error("boom"); };
+    int clicks = 0;
+    fr.Click = [&] {
+        ++clicks;
+        throw std::runtime_error("boom");
+    };
+    vedral::test::WarningLog log;
     QTest::mouseClick(&fr, Qt::LeftButton);
-    SUCCEED();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(log.contains("boom")) << "the error is reported, not silently lost";
+    QTest::mouseClick(&fr, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2) << "the control still answers after a handler failed";
 }
 
 // ---------------------------------------------------------------------------------------------------

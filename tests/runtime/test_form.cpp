@@ -1,6 +1,7 @@
 // The window core: implicit load, unload and a fresh form, modal show, Resize raised by code, and the
 // key preview with its swallowing, Escape, Enter, F1 and Alt+F4.
 #include "common/TestEnv.h"
+#include "common/WarningLog.h"
 #include "runtime/CommandButton.h"
 #include "runtime/Form.h"
 #include "runtime/Globals.h"
@@ -441,11 +442,20 @@ TEST_F(KeyPreview, AnErrorInTheKeyHandlerDoesNotEndTheProgram)
     class Throwing : public Form {
     public:
         Throwing() : Form(QStringLiteral("frmThrow")) { KeyPreview = true; }
-        void Form_KeyDown(int&, int) override { throw std::runtime_error("boom"); }
+        void Form_KeyDown(int& keyCode, int) override
+        {
+            keys.push_back(keyCode);
+            throw std::runtime_error("boom");
+        }
+        std::vector<int> keys;
     } form;
     form.show();
+    vedral::test::WarningLog log;
     QTest::keyClick(&form, Qt::Key_A);
-    SUCCEED();
+    EXPECT_EQ(form.keys, std::vector<int>{65});
+    EXPECT_TRUE(log.contains("boom")) << "the error is reported, not silently lost";
+    QTest::keyClick(&form, Qt::Key_B);
+    EXPECT_EQ(form.keys, (std::vector<int>{65, 66})) << "the form still hears keys after a handler failed";
 }
 
 } // namespace
