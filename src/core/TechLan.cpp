@@ -2,6 +2,7 @@
 #include "core/Flags.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "platform/MessageBoxes.h"
 #include "runtime/Globals.h"
 #include "runtime/Keys.h"
 
@@ -132,8 +133,10 @@ void TechLan::Form_MouseMove(int, int, float, float) { vb::Screen().setMousePoin
 
 void TechLan::Form_Unload(int&)
 {
-    // Whatever closed the window: from now on the texts come in the chosen language.
+    // Whatever closed the window: from now on the texts, and the message boxes' buttons, come in the chosen
+    // language.
     setMsgSection(G().LangCode);
+    setMessageBoxLanguage(G().LangCode);
 }
 
 void TechLan::cmdEN_Click()

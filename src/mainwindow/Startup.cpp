@@ -8,6 +8,7 @@
 #include "mainwindow/TypeFilter.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
+#include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
@@ -114,6 +115,7 @@ void FrmMain::Form_Load()
 
     // 8. Message file.
     setMsgSection(g.LangCode);
+    setMessageBoxLanguage(g.LangCode);
     g.MsgFile = g.AppFolder + QStringLiteral("KTMSG");
 
     // 9. View geometry.

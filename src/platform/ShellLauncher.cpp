@@ -3,6 +3,7 @@
 #include "platform/ServiceSlot.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTimer>
 #include <QUrl>
 #include <optional>
 
@@ -97,15 +99,68 @@ int startDetached(const QString& program, const QStringList& args)
     return QProcess::startDetached(program, args) ? SE_OK : SE_ERR_ACCESSDENIED;
 }
 
+int g_openerWaitMs = 3000;
+
+// The classic code of an opener's exit status (xdg-open: 1 bad arguments, 2 no such file, 3 no tool for it,
+// 4 the action failed; gio open: 1 for every failure).
+int openerResult(int exitCode)
+{
+    if (exitCode == 0)
+        return SE_OK;
+    if (exitCode == 2)
+        return SE_ERR_FNF;
+    return SE_ERR_NOASSOC;
+}
+
+// Runs the opener and waits a while for its verdict. Under a plain window manager xdg-open runs the application
+// itself and returns only when it ends, so an opener still running after the wait has launched it: it is let
+// run on its own. User input waits meanwhile; windows still repaint.
+int runOpener(const QString& program, const QStringList& args)
+{
+    auto* p = new QProcess;
+    p->setProgram(program);
+    p->setArguments(args);
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop loop;
+    bool done = false;
+    QObject::connect(p, &QProcess::finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    QObject::connect(p, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            done = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(g_openerWaitMs, &loop, &QEventLoop::quit);
+    p->start();
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done) {
+        // Never killed: the application it started belongs to the user now.
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        return SE_OK;
+    }
+    const bool started = p->error() != QProcess::FailedToStart;
+    const bool normal = p->exitStatus() == QProcess::NormalExit;
+    const int code = p->exitCode();
+    p->deleteLater();
+    if (!started)
+        return SE_ERR_ACCESSDENIED;
+    return normal ? openerResult(code) : SE_ERR_NOASSOC;
+}
+
 // Hands the target to the desktop's opener.
 int desktopOpen(const QString& target)
 {
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (!xdgOpen.isEmpty())
-        return startDetached(xdgOpen, {target});
+        return runOpener(xdgOpen, {target});
     const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
     if (!gio.isEmpty())
-        return startDetached(gio, {QStringLiteral("open"), target});
+        return runOpener(gio, {QStringLiteral("open"), target});
     return SE_ERR_NOASSOC;
 }
 
@@ -279,5 +334,6 @@ ServiceSlot<IShellLauncher>& slot()
 IShellLauncher& shellLauncher() { return slot().get(); }
 void setShellLauncher(std::unique_ptr<IShellLauncher> impl) { slot().set(std::move(impl)); }
 std::unique_ptr<IShellLauncher> makeRealShellLauncher() { return std::make_unique<RealShellLauncher>(); }
+void setOpenerWait(int ms) { g_openerWaitMs = ms; }
 
 } // namespace vedral

@@ -23,11 +23,15 @@ public:
 IShellLauncher& shellLauncher();
 void setShellLauncher(std::unique_ptr<IShellLauncher> impl);
 
-// The real launcher: xdg-open (or gio open) with the target as one argument, never through a shell;
-// local files are checked first (missing, unreadable, no default application). "edit" uses the default
-// application's edit action, else the command in $VEDRAL_EDITOR, else opens. "Print" uses lp for the types
-// it prints, LibreOffice for office documents, else 31.
+// The real launcher: xdg-open (or gio open) with the target as one argument, never through a shell, its exit
+// status mapped to the codes above (no browser or application: 31); local files are checked first (missing,
+// unreadable, no default application). "edit" uses the default application's edit action, else the command
+// in $VEDRAL_EDITOR, else opens. "Print" uses lp for the types it prints, LibreOffice for office documents,
+// else 31.
 std::unique_ptr<IShellLauncher> makeRealShellLauncher();
+// How long the real launcher waits for the opener's verdict (3 s unless a test shortens it); an opener still
+// running then has started its application.
+void setOpenerWait(int ms);
 
 // Records every call and answers from a script (SE_OK when the script is empty).
 class FakeShellLauncher : public IShellLauncher {

@@ -1,9 +1,13 @@
 #include "view/frmFull.h"
 
+#include "core/FileOps.h"
 #include "core/Localize.h"
+#include "core/Messages.h"
 #include "core/State.h"
+#include "core/clsCommonDialog.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MediaPlayer.h"
+#include "platform/MessageBoxes.h"
 #include "platform/PopupMenus.h"
 #include "platform/ShellLauncher.h"
 #include "platform/WebBrowser.h"
@@ -286,8 +290,38 @@ void FrmFull::mnuStop_Click()
     }
 }
 
-// The main window's copy and print act on the same shown file and picture.
-void FrmFull::mnuSave_Click() { frmMain().cmdSave_Click(); }
+// The plain copy: its dialog belongs to this window (the main window stays behind it), opens in the browsed
+// folder and proposes the name; nothing is remembered or reloaded.
+void FrmFull::mnuSave_Click()
+{
+    auto& g = G();
+    FrmMain& m = frmMain();
+    m.PauseSlideshow();
+    try {
+        clsCommonDialog dlg;
+        dlg.setDialogTitle(GetMsg(383, QStringLiteral("Select destination path for file copy")));
+        dlg.CancelError = true;
+        dlg.InitDir = g.CurFolder;
+        dlg.Flags = 0;
+        dlg.Filter = g.OpenFilter;
+        dlg.FilterIndex = 1;
+        dlg.FileName = g.CurFile;
+        dlg.setParent(this);
+        // A cancel leaves the slideshow stopped.
+        if (!dlg.ShowOpen())
+            return;
+        const QString target = StripNull(dlg.FileName);
+        if (!target.isEmpty())
+            CopyThisFile(shownFile(), target);
+    } catch (const vb::VbError& e) {
+        if (!e.description().isEmpty())
+            MsgBox(e.description(), 0);
+        return;
+    }
+    m.RestartSlideshow();
+}
+
+// The main window's print acts on the same shown picture.
 void FrmFull::mnuPrint_Click() { frmMain().cmdPrint_Click(); }
 
 void FrmFull::mnuShellOpen_Click()

@@ -5,6 +5,7 @@
 #include "platform/ShellLauncher.h"
 #include "runtime/Globals.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace vedral;
@@ -176,3 +177,50 @@ TEST_F(AboutTest, ClosingTheProgramWhileTheBoxIsOpenEndsBothAndSavesThePreferenc
     EXPECT_FALSE(m.TimerImage->Enabled());
 }
 
+
+TEST_F(AboutTest, TheLinkWaitsForTheOpenersVerdictAndReportsNoBrowser)
+{
+    // The desktop's own opener, stood in for by a script first on PATH that ends as told.
+    const QString bin = env.mkdir("bin");
+    const QString verdict = env.root() + "/verdict";
+    QFile script(bin + "/xdg-open");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + (env.root() + "/opened").toUtf8() + "'\nexit $(cat '" +
+                 verdict.toUtf8() + "')\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ":" + oldPath);
+    setShellLauncher(makeRealShellLauncher());
+
+    FrmMain& m = start();
+    struct Case {
+        const char* exitCode;
+        const char* message; // "" for none
+    };
+    const Case cases[] = {
+        {"3", "No association for file extension"}, // no browser found
+        {"4", "No association for file extension"}, // the browser failed
+        {"0", ""},
+    };
+    whileAboutOpen(m, [&](TechCre& box) {
+        for (const Case& c : cases) {
+            env.write("verdict", c.exitCode);
+            boxes->calls.clear();
+            QTest::mouseClick(box.LabInt, Qt::LeftButton);
+            if (*c.message) {
+                ASSERT_EQ(boxes->calls.size(), 1u) << c.exitCode;
+                EXPECT_EQ(boxes->calls[0].text, c.message) << c.exitCode;
+                EXPECT_EQ(boxes->calls[0].style, 0);
+            } else {
+                EXPECT_TRUE(boxes->calls.empty()) << c.exitCode;
+            }
+            EXPECT_TRUE(techCreLoaded());
+        }
+        QFile opened(env.root() + "/opened");
+        ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(opened.readAll()), "https://" + G().WebPage);
+        QTest::mouseClick(box.Cmdok, Qt::LeftButton);
+    });
+    qputenv("PATH", oldPath);
+}

@@ -1,4 +1,5 @@
 #include "StartupFixture.h"
+#include "core/Messages.h"
 #include "mainwindow/CommandLine.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
@@ -6,7 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 using namespace vedral;
@@ -384,4 +389,26 @@ TEST_F(StartupTest, ClosedWhileStartingTheStartStopsAndTheWindowOutlivesItsLoad)
         EXPECT_FALSE(closedOne) << commandLine;
         TearDown();
     }
+}
+
+TEST_F(StartupTest, MessageBoxButtonsSpeakTheLanguageFromTheStartAndAfterASwitch)
+{
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_it.qm"))
+        GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    auto yesText = [] { return buildMessageBox("q", 292, "Vedral")->button(QMessageBox::Yes)->text().remove('&'); };
+    setMessageBoxLanguage("EN");
+    setSetting("UserDef", "Language", "IT");
+    start();
+    EXPECT_EQ(yesText(), QString::fromUtf8("Sì"));
+    TearDown();
+
+    // First start: the language window's answer sets the buttons too.
+    SetUp();
+    answerLanguageWith(QStringLiteral("English"));
+    start();
+    EXPECT_EQ(yesText(), "Yes");
+    answerLanguageWith(QStringLiteral("Italiano"));
+    ChooseLanguage();
+    EXPECT_EQ(yesText(), QString::fromUtf8("Sì"));
+    setMessageBoxLanguage("EN");
 }

@@ -255,3 +255,28 @@ TEST_F(RealVolumeTest, AMissingMixerProgramIsSilent)
     EXPECT_NO_THROW(mixer.open());
     EXPECT_EQ(mixer.pid(), 0);
 }
+
+TEST_F(RealShellTest, TheOpenersExitStatusIsTheResultAndOneStillRunningHasLaunched)
+{
+    const QString page = QStringLiteral("https://www.vedral.example/vedral.htm");
+    struct Case {
+        int exitCode;
+        int result;
+    };
+    for (const Case& c : {Case{0, SE_OK}, Case{1, SE_ERR_NOASSOC}, Case{2, SE_ERR_FNF}, Case{3, SE_ERR_NOASSOC},
+                          Case{4, SE_ERR_NOASSOC}}) {
+        tools.add(QStringLiteral("xdg-open"), QStringLiteral("exit %1").arg(c.exitCode));
+        EXPECT_EQ(shell->ShellExecute(QStringLiteral("Open"), page), c.result) << c.exitCode;
+    }
+    // As under a plain window manager: the opener runs the browser and stays until it ends. It is not
+    // killed when the wait is over.
+    setOpenerWait(200);
+    const QString done = env.root() + "/browser-ended";
+    tools.add(QStringLiteral("xdg-open"), QStringLiteral("sleep 1; touch '%1'").arg(done));
+    EXPECT_EQ(shell->ShellExecute(QStringLiteral("Open"), page), SE_OK);
+    setOpenerWait(3000);
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(done) && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(done));
+}
