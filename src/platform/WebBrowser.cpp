@@ -1,5 +1,7 @@
 #include "platform/WebBrowser.h"
+#include "runtime/Picture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMovie>
@@ -30,9 +32,23 @@ void WebBrowser::NavigateTo(const QString& path)
     probe.setDecideFormatFromContent(true);
     if (probe.format() != "gif" || !probe.canRead())
         return;
-    const QSize size = probe.size();
+    QSize size = probe.size();
     if (!size.isValid() || size.isEmpty())
         return;
+    // The reader gives the first frame's size; every frame is drawn on the screen the header declares.
+    QFile file(path);
+    QByteArray header;
+    if (file.open(QIODevice::ReadOnly))
+        header = file.read(10);
+    if (header.size() == 10)
+        size = size.expandedTo(QSize(uchar(header[6]) | uchar(header[7]) << 8, uchar(header[8]) | uchar(header[9]) << 8));
+    if (!vb::pictureSizeAllowed("gif", size, QFileInfo(path).size()))
+        return;
+    if (qint64(size.width()) * size.height() * 4 > animationCanvasLimit) {
+        still_ = probe.read();
+        update();
+        return;
+    }
     const int frames = probe.imageCount();
 
     movie_ = std::make_unique<QMovie>();
@@ -58,6 +74,8 @@ void WebBrowser::Stop()
 
 int WebBrowser::currentFrameNumber() const
 {
+    if (!still_.isNull())
+        return 0;
     if (!movie_ || movie_->currentPixmap().isNull())
         return -1;
     return movie_->currentFrameNumber();
@@ -76,6 +94,7 @@ bool WebBrowser::cachesFrames() const
 void WebBrowser::clear()
 {
     wantPlay_ = false;
+    still_ = QImage();
     if (movie_) {
         movie_->disconnect(this);
         movie_->stop();
@@ -103,6 +122,8 @@ void WebBrowser::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
+    if (!still_.isNull())
+        p.drawImage(0, 0, still_);
     if (!movie_)
         return;
     const QPixmap frame = movie_->currentPixmap();

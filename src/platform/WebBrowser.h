@@ -1,9 +1,12 @@
 #pragma once
 // The page that shows an animated GIF: a white page with the picture at its natural size at the top
-// left, animated while the control is visible. Anything that is not a readable GIF shows a blank page.
+// left, animated while the control is visible. Anything that is not a readable GIF shows a blank page, as does a
+// GIF declaring more pixels than the picture budget or its bytes allow; a canvas too large to animate shows its
+// first frame still.
 // Drops reach OLEDragDrop once, on the drop itself (the mixin's drag handling).
 #include "runtime/Control.h"
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -34,6 +37,8 @@ public:
 
     // Frames of at most this many bytes in all are kept decoded.
     static constexpr qint64 frameCacheLimit = 32LL * 1024 * 1024;
+    // A canvas of more bytes than this is not animated (the player holds it several times over).
+    static constexpr qint64 animationCanvasLimit = 32LL * 1024 * 1024;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -46,6 +51,7 @@ private:
     void syncPlayback();
 
     std::unique_ptr<QMovie> movie_;
+    QImage still_; // the first frame of a GIF too large to animate
     QString location_;
     bool wantPlay_ = false;
 };

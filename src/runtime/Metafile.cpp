@@ -4,15 +4,18 @@
 #include "runtime/VbError.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QStringDecoder>
 #include <QSvgRenderer>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -38,7 +41,6 @@ constexpr qsizetype EmfHeaderMin = 88;
 constexpr quint32 EmrHeader = 1;
 constexpr quint32 EmrEof = 14;
 constexpr int MaxSidePx = 32767;
-constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
 // Fonts libwmf measures text with (fonts-urw-base35); without any font every libwmf call fails.
 // Longer than any line the SVG device prints, texts aside.
 constexpr unsigned long StringBufferBytes = 4096;
@@ -298,7 +300,9 @@ bool parseWmf(const QByteArray& d, WmfInfo& info, QString* error)
     }
     bool drawing = false;
     qsizetype pos = h + 2 * headerWords;
-    for (;;) {
+    for (qsizetype records = 0;; ++records) {
+        if (records > MetafileMaxRecords) // the closing record aside
+            return fail(error, QStringLiteral("WMF with too many records"));
         if (n - pos < 6)
             return fail(error, QStringLiteral("WMF cut short (no closing record)"));
         const quint32 words = u32(d, pos);
@@ -340,6 +344,7 @@ struct SvgSink {
     const char* textString = nullptr;
     wmfD_Rect frame{};             // device units shown on the canvas
     double width = 0, height = 0;  // the canvas
+    bool tooLong = false;          // the drawing passed its bound: the rest is dropped and the player stopped
 
     // Newer devices write device units under a viewBox, older ones map the frame to the canvas themselves.
     QPointF canvasPoint(double x, double y) const
@@ -379,6 +384,10 @@ void appendText(std::string& out, const char* s)
 int sinkPuts(char* s, void* context)
 {
     SvgSink& sink = *static_cast<SvgSink*>(context);
+    if (sink.tooLong || qsizetype(sink.text.size()) > MetafileMaxSvgBytes) {
+        sink.tooLong = true;
+        return 0;
+    }
     if (sink.wrapped) {
         if (sink.textString && std::strcmp(s, TextStandIn) == 0) {
             appendText(sink.text, sink.textString);
@@ -400,6 +409,11 @@ int sinkPuts(char* s, void* context)
     }
     sink.text += s;
     return 0;
+}
+// Called by the player after each record: a non-zero answer stops it.
+int sinkStatus(void* context, float)
+{
+    return static_cast<SvgSink*>(context)->tooLong ? 1 : 0;
 }
 int sinkReset(void* context)
 {
@@ -710,8 +724,11 @@ bool wmfToSvg(const QByteArray& data, MetafileData& out, QString* error)
     sink.height = px.height();
     device->width = unsigned(px.width());
     device->height = unsigned(px.height());
+    wmf_status_function(api, &sink, sinkStatus);
     wmfD_Rect played{};
     e = wmf_play(api, 0, &played);
+    if (sink.tooLong)
+        return fail(error, QStringLiteral("WMF drawing too long"));
     if (e != wmf_E_None)
         return failed(e);
 
@@ -747,7 +764,9 @@ bool emfToSvg(const QByteArray& data, MetafileData& out, QString* error)
     if (headerSize < EmfHeaderMin || headerSize % 4 != 0 || headerSize > quint64(n))
         return fail(error, QStringLiteral("EMF header with a bad size"));
     qsizetype pos = 0, end = 0;
-    while (end == 0) {
+    for (qsizetype records = 0; end == 0; ++records) {
+        if (records >= MetafileMaxRecords) // the header and the closing record count too
+            return fail(error, QStringLiteral("EMF with too many records"));
         if (n - pos < 8)
             return fail(error, QStringLiteral("EMF cut short (no closing record)"));
         const quint32 type = u32(data, pos), size = u32(data, pos + 4);
@@ -825,6 +844,8 @@ bool emfToSvg(const QByteArray& data, MetafileData& out, QString* error)
     std::free(body);
     if (!ok || drawing.isEmpty())
         return fail(error, QStringLiteral("EMF could not be converted (damaged records)"));
+    if (drawing.size() > MetafileMaxSvgBytes)
+        return fail(error, QStringLiteral("EMF drawing too long"));
 
     // Its drawing is in device units less the bounds' corner; the canvas shows the frame.
     QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
@@ -879,6 +900,12 @@ QByteArray normalizedRoot(const QByteArray& svg)
 class MetafileSource : public VectorSource {
 public:
     explicit MetafileSource(const QByteArray& svg) : renderer_(svg) {}
+    // A picture read on a worker is drawn and let go by the window thread: its renderer belongs there.
+    void handToWindowThread()
+    {
+        if (QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
+            renderer_.moveToThread(app->thread());
+    }
     bool valid() const { return renderer_.isValid(); }
     void render(QPainter& painter, const QRectF& target) const override
     {
@@ -912,9 +939,16 @@ MetafileFormat metafileFormat(const QByteArray& data)
 
 namespace {
 
-// The conversion, its SVG not yet read back.
+// The conversion, its SVG not yet read back. The libraries are not known to be safe to run side by side, so one
+// conversion runs at a time.
 std::optional<MetafileData> convert(const QByteArray& data, QString* error)
 {
+    if (data.size() > MetafileMaxFileBytes) {
+        fail(error, QStringLiteral("file too large for a metafile"));
+        return std::nullopt;
+    }
+    static std::mutex one;
+    std::lock_guard<std::mutex> lock(one);
     MetafileData out;
     bool ok = false;
     switch (metafileFormat(data)) {
@@ -949,7 +983,7 @@ std::optional<MetafileData> loadMetafile(const QString& path, QString* error)
         fail(error, file.errorString());
         return std::nullopt;
     }
-    if (file.size() > MaxFileBytes) {
+    if (file.size() > MetafileMaxFileBytes) {
         fail(error, QStringLiteral("file too large for a metafile"));
         return std::nullopt;
     }
@@ -990,6 +1024,7 @@ std::optional<Picture> decodeMetafilePicture(const QByteArray& data, const QStri
     auto source = std::make_shared<MetafileSource>(metafile->svg);
     if (!source->valid())
         throw VbError(ErrInvalidPicture);
+    source->handToWindowThread();
     return Picture::fromVector(std::move(source), metafile->frameHimetric);
 }
 

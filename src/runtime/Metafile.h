@@ -28,6 +28,12 @@ struct MetafileData {
     QSize naturalPx;
 };
 
+// Bounds of a metafile the program draws: more records, or a drawing longer than this, is refused as damaged,
+// since it would take seconds to convert and draw and hundreds of megabytes to hold.
+constexpr qsizetype MetafileMaxRecords = 100000;
+constexpr qsizetype MetafileMaxSvgBytes = qsizetype(32) << 20;
+constexpr qint64 MetafileMaxFileBytes = qint64(64) << 20;
+
 // Decodes a metafile. Nothing (with a reason in error) when the bytes are not a metafile, or a damaged or
 // truncated one; the caller reports that as an invalid picture.
 //
@@ -37,7 +43,8 @@ struct MetafileData {
 // - WMF without the placeable header: its window extent when it sets one in an (an)isotropic mapping mode,
 //   else the bounds of its drawing; a window's units are screen pixels (96 to the inch) unless its area exceeds
 //   1024 x 1024 units, then twips (1440 to the inch); a drawing's bounds are in pixels.
-// A frame larger than 32767 pixels either way is refused.
+// A frame larger than 32767 pixels either way is refused, as is a metafile past the bounds above. Safe to call from
+// any thread (conversions run one at a time).
 std::optional<MetafileData> decodeMetafile(const QByteArray& data, QString* error = nullptr);
 // The same from a file.
 std::optional<MetafileData> loadMetafile(const QString& path, QString* error = nullptr);

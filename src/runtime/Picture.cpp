@@ -4,12 +4,18 @@
 #include "runtime/VbError.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThread>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vb {
@@ -20,8 +26,24 @@ namespace {
 double himetricToTwips(double h) { return h * 1440.0 / 2540.0; }
 double twipsToHimetric(double t) { return t * 2540.0 / 1440.0; }
 
-// Qt's default limit (128 MB) refuses ordinary panoramas; this one still stops absurd headers.
-constexpr int AllocationLimitMb = 1024;
+// Any file may declare this many pixels (16 MB decoded), whatever its size.
+constexpr qint64 FloorPixels = qint64(2048) * 2048;
+
+// The most pixels a byte of the format can stand for at its best compression, with room to spare: a GIF code of
+// 12 bits stands for at most 4096 pixels; a JPEG block of 64 pixels takes at least a bit; an RLE pair runs 255
+// pixels (and its line ends skip more); deflate packs 1032 bytes of 1-bit rows (8 pixels a byte) into one.
+qint64 pixelsPerByte(const QByteArray& format, bool runLength)
+{
+    if (format == "gif")
+        return 4096;
+    if (format == "jpeg" || format == "jpg")
+        return 1024;
+    if (format == "bmp" && runLength)
+        return 1024;
+    if (format == "png")
+        return 8300;
+    return 0; // no bound known: the budget alone
+}
 
 class SvgSource : public VectorSource {
 public:
@@ -223,7 +245,7 @@ Decoded decode(const QByteArray& data, const QString& path, QSize maxSize)
     }
 
     static std::once_flag limitOnce;
-    std::call_once(limitOnce, [] { QImageReader::setAllocationLimit(AllocationLimitMb); });
+    std::call_once(limitOnce, [] { QImageReader::setAllocationLimit(int(PictureBudgetBytes >> 20)); });
 
     QBuffer buffer;
     buffer.setData(data);
@@ -250,11 +272,16 @@ Decoded decode(const QByteArray& data, const QString& path, QSize maxSize)
     if (format == "bmp" && !bmpComplete(data))
         throw VbError(ErrInvalidPicture);
 
-    // The stored size, before the EXIF turn; a top-down BMP reports a negative height.
+    // The stored size, before the EXIF turn; a top-down BMP reports a negative height. A GIF's canvas is the
+    // screen its header declares, which the decoder allocates whatever the frames cover.
     QSize stored = reader.size();
     stored = QSize(std::abs(stored.width()), std::abs(stored.height()));
-    if (stored.isValid() && qint64(stored.width()) * stored.height() * 4 > qint64(AllocationLimitMb) << 20)
-        throw VbError(ErrOutOfMemory);
+    if (format == "gif" && data.size() >= 10)
+        stored = stored.expandedTo(QSize(le16(data, 6), le16(data, 8)));
+    const bool runLength = format == "bmp" && data.size() >= 34 && le32(data, 14) >= 40 &&
+                           (le32(data, 30) == 1 || le32(data, 30) == 2);
+    if (stored.isValid() && !pictureSizeAllowed(format, stored, data.size(), runLength))
+        throw VbError(ErrInvalidPicture);
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     QSize natural = turned ? stored.transposed() : stored;
     if (maxSize.isValid() && natural.isValid() && !natural.isEmpty()) {
@@ -401,7 +428,7 @@ void Picture::render(QPainter& painter, const QRectF& target) const
 
 QImage Picture::toImage(QSize size, const QColor& background) const
 {
-    if (size.isEmpty())
+    if (size.isEmpty() || qint64(size.width()) * size.height() * 4 > PictureBudgetBytes)
         return {};
     QImage out(size, background.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     out.fill(background);
@@ -417,6 +444,42 @@ Picture LoadPicture(const QString& path)
     if (path.isEmpty())
         return {};
     return decode(readFileBytes(path), path, QSize()).picture;
+}
+
+Picture LoadPictureYielding(const QString& path)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (path.isEmpty() || !app || QThread::currentThread() != app->thread())
+        return LoadPicture(path);
+    Picture picture;
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            picture = LoadPicture(path);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // User input waits: a command run meanwhile would act on a half-shown file.
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join(); // also when the loop ended early because the program is quitting
+    if (failure)
+        std::rethrow_exception(failure);
+    return picture;
+}
+
+bool pictureSizeAllowed(const QByteArray& format, QSize size, qint64 fileBytes, bool runLength)
+{
+    const qint64 pixels = qint64(std::max(size.width(), 0)) * std::max(size.height(), 0);
+    if (pixels * 4 > PictureBudgetBytes)
+        return false;
+    const qint64 ratio = pixelsPerByte(format.toLower(), runLength);
+    return ratio == 0 || pixels <= FloorPixels || pixels <= std::max<qint64>(fileBytes, 0) * ratio;
 }
 
 ScaledPicture LoadPictureScaled(const QString& path, QSize maxSize)

@@ -56,7 +56,8 @@ public:
 
     // Draws the picture scaled (smoothly) into target; transparent parts leave what is below.
     void render(QPainter& painter, const QRectF& target) const;
-    // The picture drawn at size over background (transparent background gives an image with alpha).
+    // The picture drawn at size over background (transparent background gives an image with alpha); a null image
+    // when the size is empty or beyond the budget.
     QImage toImage(QSize size, const QColor& background) const;
 
     // Same underlying picture (assignment shares it).
@@ -73,9 +74,21 @@ private:
     std::shared_ptr<const Data> d_;
 };
 
+// Decoded pictures (4 bytes a pixel) larger than this are refused, as are drawings rendered larger.
+constexpr qint64 PictureBudgetBytes = qint64(512) << 20;
+
 // Loads a picture from a file, the format decided by its content. "" gives an empty picture.
-// Errors (VbError): 53 missing file, 76 missing folder, 70/75 unreadable, 7 too big, 481 not a picture or damaged.
+// Errors (VbError): 53 missing file, 76 missing folder, 70/75 unreadable, 7 file too big to read, 481 not a picture,
+// damaged, or declaring more pixels than the budget or than its bytes can hold.
 Picture LoadPicture(const QString& path);
+// The same, decoded on a worker thread; meanwhile the calling window thread goes on handling its events (user input
+// excepted) so that its windows stay painted. Elsewhere it is LoadPicture.
+Picture LoadPictureYielding(const QString& path);
+
+// Whether a picture of size, in a file of fileBytes of the given format (Qt's name; runLength for an RLE bitmap),
+// may be decoded: within the budget, and no more pixels than such a file can hold (a decompression bomb declares
+// a huge picture in a few bytes).
+bool pictureSizeAllowed(const QByteArray& format, QSize size, qint64 fileBytes, bool runLength = false);
 
 // Loads a picture reduced to fit maxSize (aspect kept, decoded at that size where the format allows it) and
 // reports its natural size. Pictures that already fit are loaded whole. Same errors as LoadPicture.

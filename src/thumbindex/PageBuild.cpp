@@ -328,8 +328,8 @@ void FrmIndex::Carica_Preview()
                     } else {
                         shown = t.shown;
                         whole = t.full;
-                        w = vb::pxToTwips(t.natural.width());
-                        h = vb::pxToTwips(t.natural.height());
+                        w = t.naturalTwips.width();
+                        h = t.naturalTwips.height();
                         sized = true;
                     }
                 }

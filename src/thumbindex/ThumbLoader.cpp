@@ -1,6 +1,9 @@
 #include "thumbindex/ThumbLoader.h"
+#include "runtime/Metafile.h"
+#include "runtime/Units.h"
 #include "runtime/VbError.h"
 
+#include <QFile>
 #include <QHash>
 #include <QImageReader>
 #include <QThreadPool>
@@ -182,6 +185,40 @@ bool ThumbLoader::take(const QString& path, int timeoutMs, Thumb& out)
     return true;
 }
 
+namespace
+{
+
+bool isMetafile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && vb::metafileFormat(f.read(64)) != vb::MetafileFormat::None;
+}
+
+// A metafile: the vector picture is kept whole (it is small), the cell gets it drawn at its size.
+Thumb decodeMetafileThumb(const QString& path, QSize box)
+{
+    Thumb t;
+    try {
+        const vb::Picture p = vb::LoadPicture(path);
+        t.full = p;
+        t.natural = p.sizePx();
+        t.naturalTwips = QSizeF(p.WidthTwips(), p.HeightTwips());
+        const QSize target = fitWithin(t.natural, box);
+        t.shown = target == t.natural ? p : vb::Picture::fromImage(p.toImage(target, Qt::transparent));
+    } catch (const vb::VbError& e) {
+        t = Thumb{};
+        t.error = e.number();
+        t.description = e.description();
+    } catch (const std::bad_alloc&) {
+        t = Thumb{};
+        t.error = vb::ErrOutOfMemory;
+        t.description = vb::errorDescription(vb::ErrOutOfMemory);
+    }
+    return t;
+}
+
+} // namespace
+
 Thumb ThumbLoader::decode(const QString& path, QSize box, std::atomic<qint64>* budgetLeft)
 {
     Thumb t;
@@ -194,6 +231,8 @@ Thumb ThumbLoader::decode(const QString& path, QSize box, std::atomic<qint64>* b
         peek.setAutoTransform(true);
         format = peek.format();
         if (format.isEmpty()) {
+            if (isMetafile(path))
+                return decodeMetafileThumb(path, box);
             t.uiDecode = true;
             return t;
         }
@@ -244,6 +283,8 @@ Thumb ThumbLoader::decode(const QString& path, QSize box, std::atomic<qint64>* b
         t.error = vb::ErrOutOfMemory;
         t.description = vb::errorDescription(vb::ErrOutOfMemory);
     }
+    if (!t.error)
+        t.naturalTwips = QSizeF(vb::pxToTwips(t.natural.width()), vb::pxToTwips(t.natural.height()));
     return t;
 }
 

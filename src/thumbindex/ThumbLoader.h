@@ -1,10 +1,12 @@
 #pragma once
 // Decodes the pictures of an index page ahead, on worker threads, while the window fills its cells in
 // order. Big JPEGs are decoded at thumbnail size (the decoder's DCT scaling); formats that are decoded whole
-// anyway keep the whole picture too, as long as the page's memory budget holds it.
+// anyway keep the whole picture too, as long as the page's memory budget holds it. Metafiles are converted
+// here too, and drawn at thumbnail size, so that a big drawing costs the window nothing.
 #include "runtime/Picture.h"
 
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <atomic>
 #include <memory>
@@ -15,14 +17,15 @@ namespace vedral
 {
 
 struct Thumb {
-    // Not a format the workers read (a metafile, or no picture at all): the window loads it itself,
-    // which also gives the right error.
+    // Not a format the workers read (no picture at all): the window loads it itself, which also gives
+    // the right error.
     bool uiDecode = false;
     int error = 0; // VbError number of a failed load; 0 when it loaded
     QString description;
     vb::Picture shown; // what the cell draws: the whole picture, or one reduced to the thumbnail box
     vb::Picture full;  // the whole picture, when the budget held it
     QSize natural;     // upright natural size in pixels
+    QSizeF naturalTwips; // the same in twips (a metafile's frame need not be whole pixels)
 };
 
 class ThumbLoader

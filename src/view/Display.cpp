@@ -45,7 +45,7 @@ void FrmMain::LoadViewPicture(const QString& Source)
     if (Source.isEmpty()) {
         installPictureDecoders();
         vb::Screen().setMousePointer(vb::vbHourglass);
-        ImgEgg->setPicture(vb::LoadPicture(ShownPath()));
+        ImgEgg->setPicture(vb::LoadPictureYielding(ShownPath()));
         vb::Screen().setMousePointer(vb::vbDefault);
     } else if (Source != QLatin1String("ImgEgg")) {
         bool ok = false;

@@ -2,6 +2,8 @@
 // not a readable GIF, pausing while hidden, stopping, the frame cache choice, and drops.
 #include "common/TestEnv.h"
 #include "platform/WebBrowser.h"
+#include "runtime/Picture.h"
+#include "runtime/VbError.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <cstdint>
 #include <algorithm>
 #include <vector>
@@ -339,6 +342,70 @@ TEST_F(WebBrowserTest, LargeGifsAreNotKeptDecoded)
     QTRY_VERIFY_WITH_TIMEOUT(browser.currentFrameNumber() == 1, 5000);
     browser.NavigateTo(fastGif());
     EXPECT_TRUE(browser.cachesFrames());
+}
+
+// A GIF whose header declares a w x h screen while its frames (one pixel each) hold nothing more.
+QByteArray gifOnCanvas(int w, int h, int frames)
+{
+    QByteArray b("GIF89a");
+    le16(b, w);
+    le16(b, h);
+    b.append("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9);
+    b.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (int i = 0; i < frames; ++i) {
+        b.append("\x21\xf9\x04\x00\x02\x00\x00\x00", 8);
+        b.append(char(0x2c));
+        le16(b, i % 16);
+        le16(b, 0);
+        le16(b, 1);
+        le16(b, 1);
+        b.append("\x00\x02\x02\x44\x01\x00", 6);
+    }
+    b.append(char(0x3b));
+    return b;
+}
+
+long peakRssMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+TEST_F(WebBrowserTest, AHugeCanvasInATinyGifIsABlankPageAndTakesNoMemory)
+{
+    // Within the picture budget, far beyond what 1.2 KB can hold.
+    const QByteArray bomb = gifOnCanvas(11000, 11000, 60);
+    ASSERT_LT(bomb.size(), 1500);
+    static_assert(11000LL * 11000 * 4 < vb::PictureBudgetBytes);
+    const QString path = env.write("gif-animated-1k-11000-square.gif", bomb);
+    // The view loads the still picture first, which sets the decoders' allocation limit.
+    EXPECT_THROW(vb::LoadPicture(path), vb::VbError);
+    const long before = peakRssMb();
+    browser.NavigateTo(path);
+    browser.show();
+    spin(300); // an animation would have run through several frames of a gigabyte each
+    EXPECT_FALSE(browser.isAnimating());
+    EXPECT_EQ(browser.currentFrameNumber(), -1);
+    EXPECT_TRUE(allWhite(shot(browser)));
+    EXPECT_LT(peakRssMb() - before, 200);
+}
+
+TEST_F(WebBrowserTest, ACanvasTooLargeToAnimateShowsItsFirstFrameStill)
+{
+    static_assert(3000LL * 3000 * 4 > WebBrowser::animationCanvasLimit);
+    browser.NavigateTo(env.write("big-canvas.gif", animatedGif(3000, 3000, {1, 2}, 1)));
+    browser.show();
+    EXPECT_FALSE(browser.isAnimating());
+    EXPECT_EQ(browser.currentFrameNumber(), 0);
+    EXPECT_EQ(shot(browser).pixelColor(30, 20), kPalette[1]);
+    spin(100);
+    EXPECT_EQ(browser.currentFrameNumber(), 0);
+    EXPECT_EQ(shot(browser).pixelColor(30, 20), kPalette[1]);
+    // The next navigation animates again.
+    browser.NavigateTo(fastGif());
+    EXPECT_TRUE(browser.isAnimating());
+    QTRY_VERIFY_WITH_TIMEOUT(browser.currentFrameNumber() == 1, 3000);
 }
 
 TEST_F(WebBrowserTest, DropRaisesOLEDragDropOnceWithTheFiles)

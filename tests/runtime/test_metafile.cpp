@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -775,4 +776,93 @@ TEST(Metafile, LongLinesOfNumbersAreWrittenWhole)
     EXPECT_TRUE(m->svg.contains("stroke-dasharray:10726604800.000000 2145320960.000000 1072660480.000000 "
                                 "2145320960.000000 1072660480.000000 2145320960.000000;"))
         << m->svg.toStdString();
+}
+
+namespace {
+
+int loadError(const QString& path)
+{
+    try {
+        LoadPicture(path);
+        return 0;
+    } catch (const VbError& e) {
+        return e.number();
+    }
+}
+
+} // namespace
+
+TEST(Metafile, LongTextFilesLoadAsPictures)
+{
+    addPictureDecoder(&decodeMetafilePicture);
+    QTemporaryDir dir;
+    for (const int length : {127, 128, 1000, 70000}) {
+        Wmf w;
+        w.mapMode(8).windowOrg(0, 0).windowExt(2000, 1000).font(100, "Arial").text(10, 200, QByteArray(length, 'x'));
+        const QString path = writeFile(dir, QString("text-record-%1-bytes.wmf").arg(length), w.placeable(0, 0, 2000, 1000, 1000));
+        EXPECT_EQ(LoadPicture(path).sizePx(), QSize(192, 96)) << length;
+    }
+}
+
+TEST(Metafile, PastTheRecordBoundItIsAnInvalidPicture)
+{
+    addPictureDecoder(&decodeMetafilePicture);
+    QTemporaryDir dir;
+    // Every record counts, the closing one aside.
+    auto wmfOf = [](qsizetype records) {
+        Wmf w;
+        w.mapMode(8).windowOrg(0, 0).windowExt(2000, 1000);
+        for (qsizetype i = 3; i < records; ++i)
+            w.record(0x0214, {int(i % 1000), int(i % 2000)}); // MOVETO
+        return w.placeable(0, 0, 2000, 1000, 1000);
+    };
+    EXPECT_EQ(loadError(writeFile(dir, "wmf-at-the-bound.wmf", wmfOf(MetafileMaxRecords))), 0);
+    EXPECT_EQ(loadError(writeFile(dir, "wmf-past-the-bound.wmf", wmfOf(MetafileMaxRecords + 1))), 481);
+    // The header and the closing record count in an EMF.
+    auto emfOf = [](qsizetype records) {
+        Emf e;
+        for (qsizetype i = 2; i < records; ++i)
+            e.rectangle(int(i % 190), int(i % 90), int(i % 190) + 10, int(i % 90) + 10);
+        return e.build(StandardFrame);
+    };
+    EXPECT_EQ(loadError(writeFile(dir, "emf-at-the-bound.emf", emfOf(MetafileMaxRecords))), 0);
+    EXPECT_EQ(loadError(writeFile(dir, "emf-past-the-bound.emf", emfOf(MetafileMaxRecords + 1))), 481);
+}
+
+TEST(Metafile, ADrawingPastItsSizeBoundIsAnInvalidPicture)
+{
+    addPictureDecoder(&decodeMetafilePicture);
+    QTemporaryDir dir;
+    // Few records, each a polyline of 32000 points: 20 bytes of drawing a point.
+    auto polylines = [](int count) {
+        Wmf w;
+        w.mapMode(8).windowOrg(0, 0).windowExt(2000, 1000);
+        std::vector<int> p{32000};
+        for (int i = 0; i < 32000; ++i) {
+            p.push_back(i % 2000);
+            p.push_back((i * 7) % 1000);
+        }
+        for (int i = 0; i < count; ++i)
+            w.record(0x0325, p);
+        return w.placeable(0, 0, 2000, 1000, 1000);
+    };
+    EXPECT_EQ(loadError(writeFile(dir, "wmf-long-drawing.wmf", polylines(80))), 481);
+    EXPECT_EQ(loadError(writeFile(dir, "wmf-shorter-drawing.wmf", polylines(4))), 0);
+}
+
+TEST(Metafile, TheWindowThreadHandlesEventsWhileABigMetafileDecodes)
+{
+    addPictureDecoder(&decodeMetafilePicture);
+    QTemporaryDir dir;
+    Emf e;
+    for (int i = 0; i < 60000; ++i)
+        e.rectangle(i % 190, i % 90, i % 190 + 10, i % 90 + 10);
+    const QString path = writeFile(dir, "big.emf", e.build(StandardFrame));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(0);
+    const Picture p = LoadPictureYielding(path);
+    EXPECT_TRUE(p.isVector());
+    EXPECT_GE(ticks, 1);
 }

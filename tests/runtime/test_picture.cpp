@@ -8,9 +8,16 @@
 #include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QDeadlineTimer>
+#include <QImageWriter>
+#include <QThread>
+#include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace vb;
@@ -363,6 +370,185 @@ TEST(LoadPicture, DamagedOrForeignFilesAreInvalidPictures)
     };
     for (const auto& [name, data] : bad)
         EXPECT_EQ(errorOf([&, name = name, data = data] { LoadPicture(env.write(name, data)); }), 481) << name;
+}
+
+namespace {
+
+// A GIF whose header declares a w x h screen while its frames (one pixel each, a few milliseconds apart) hold
+// nothing more: 35 bytes for one frame.
+QByteArray gifOnCanvas(int w, int h, int frames)
+{
+    Bytes b;
+    b.raw("GIF89a").u16(w).u16(h).u8(0x80).u8(0).u8(0).bgr(qRgb(0, 0, 0)).bgr(qRgb(255, 255, 255));
+    if (frames > 1)
+        b.raw(QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19));
+    for (int i = 0; i < frames; ++i) {
+        if (frames > 1)
+            b.raw(QByteArray("\x21\xf9\x04\x00\x02\x00\x00\x00", 8));
+        b.u8(0x2c).u16(i % 16).u16(0).u16(1).u16(1).u8(0).raw(QByteArray("\x02\x02\x44\x01\x00", 5));
+    }
+    return b.u8(0x3b).b;
+}
+
+// A small progressive JPEG whose frame header is made to declare w x h: the rest decodes as grey.
+QByteArray progressiveJpegDeclaring(int w, int h)
+{
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buf, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(10);
+    EXPECT_TRUE(writer.write(img));
+    const qsizetype sof = out.indexOf("\xff\xc2");
+    EXPECT_GT(sof, 0);
+    out[sof + 5] = char(h >> 8);
+    out[sof + 6] = char(h & 0xFF);
+    out[sof + 7] = char(w >> 8);
+    out[sof + 8] = char(w & 0xFF);
+    return out;
+}
+
+// An RLE8 bitmap of w x h: one run of ten pixels, then the end of the bitmap.
+QByteArray rleBitmapDeclaring(int w, int h)
+{
+    Bytes px;
+    px.u8(10).u8(1).u8(0).u8(0).u8(0).u8(1);
+    return bmp(w, h, 8, 1, {Red, Green}, px.b);
+}
+
+long peakRssMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+} // namespace
+
+TEST(LoadPicture, DecompressionBombsAreRefusedWithoutTakingTheMemory)
+{
+    TestEnv env;
+    const std::pair<const char*, QByteArray> bombs[] = {
+        {"gif-43-bytes-16000-square.gif", gifOnCanvas(16000, 16000, 1)},
+        {"gif-animated-1k-16000-square.gif", gifOnCanvas(16000, 16000, 40)},
+        {"jpeg-progressive-tiny-16000-square.jpg", progressiveJpegDeclaring(16000, 16000)},
+        {"bmp-rle-tiny-16000-square.bmp", rleBitmapDeclaring(16000, 16000)},
+    };
+    const long before = peakRssMb();
+    for (const auto& [name, data] : bombs) {
+        EXPECT_LT(data.size(), 1500) << name;
+        const QString path = env.write(name, data);
+        EXPECT_EQ(errorOf([&] { LoadPicture(path); }), 481) << name;
+        EXPECT_EQ(errorOf([&] { LoadPictureScaled(path, QSize(87, 65)); }), 481) << name;
+    }
+    // Each would have taken a gigabyte.
+    EXPECT_LT(peakRssMb() - before, 200);
+
+    // The same files declaring what any file may hold load, remainder and all.
+    const std::pair<const char*, QByteArray> small[] = {
+        {"gif-2000-square.gif", gifOnCanvas(2000, 2000, 1)},
+        {"gif-animated-2000-square.gif", gifOnCanvas(2000, 2000, 40)},
+        {"jpeg-progressive-2000-square.jpg", progressiveJpegDeclaring(2000, 2000)},
+        {"bmp-rle-2000-square.bmp", rleBitmapDeclaring(2000, 2000)},
+    };
+    for (const auto& [name, data] : small)
+        EXPECT_EQ(LoadPicture(env.write(name, data)).sizePx(), QSize(2000, 2000)) << name;
+}
+
+TEST(LoadPicture, PicturesBeyondTheBudgetAreRefusedHoweverWellTheyPack)
+{
+    // A 1-bit PNG packs 12000 x 12000 pixels into a few kilobytes, which they can hold; decoded they would pass the
+    // budget.
+    static_assert(12000LL * 12000 * 4 > PictureBudgetBytes);
+    QImage mono(12000, 12000, QImage::Format_Mono);
+    mono.fill(1);
+    QByteArray png;
+    {
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(mono.save(&buf, "PNG"));
+    }
+    mono = QImage();
+    TestEnv env;
+    EXPECT_EQ(errorOf([&] { LoadPicture(env.write("mono-12000-square.png", png)); }), 481);
+    // Drawings are not rendered beyond it either.
+    const Picture p = Picture::fromImage(QImage(4, 4, QImage::Format_RGB32));
+    EXPECT_TRUE(p.toImage(QSize(20000, 20000), Qt::white).isNull());
+    EXPECT_FALSE(p.toImage(QSize(2000, 2000), Qt::white).isNull());
+
+    // The rule: within the budget, and no more pixels than the file can hold (any file holds 2048 x 2048).
+    const struct {
+        const char* format;
+        QSize size;
+        qint64 bytes;
+        bool runLength;
+        bool allowed;
+    } cases[] = {
+        {"png", {12000, 12000}, 100'000'000, false, false}, // beyond the budget whatever the file
+        {"tiff", {11000, 11000}, 10, false, true},          // no bound known for the format: the budget alone
+        {"gif", {2048, 2048}, 10, false, true},
+        {"gif", {2049, 2048}, 10, false, false},
+        {"gif", {6000, 4000}, 6000, false, true},  // 4096 pixels a byte
+        {"gif", {6000, 4000}, 5000, false, false},
+        {"jpeg", {6000, 4000}, 24'000, false, true}, // 1024 pixels a byte
+        {"jpeg", {6000, 4000}, 20'000, false, false},
+        {"bmp", {6000, 4000}, 20'000, true, false},
+        {"bmp", {6000, 4000}, 20'000, false, true}, // an uncompressed bitmap is checked for its rows instead
+        {"png", {8000, 8000}, 8000, false, true},   // 8300 pixels a byte
+        {"png", {8000, 8000}, 7000, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pictureSizeAllowed(c.format, c.size, c.bytes, c.runLength), c.allowed)
+            << c.format << " " << c.size.width() << "x" << c.size.height() << " in " << c.bytes;
+}
+
+TEST(LoadPicture, TheYieldingLoadDecodesOnAWorkerWhileTheWindowThreadHandlesEvents)
+{
+    // A decoder that waits for the window thread to run a timer: a load that blocked the window thread would wait
+    // out the deadline and fail.
+    static std::atomic<bool> released{false};
+    static std::atomic<bool> onWorker{false};
+    static std::once_flag once;
+    std::call_once(once, [] {
+        addPictureDecoder([](const QByteArray& data, const QString&) -> std::optional<Picture> {
+            if (!data.startsWith("slow picture for the test"))
+                return std::nullopt;
+            onWorker = QThread::currentThread() != QCoreApplication::instance()->thread();
+            const QDeadlineTimer deadline(20000);
+            while (!released && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!released)
+                throw VbError(ErrInvalidPicture);
+            QImage img(3, 2, QImage::Format_RGB32);
+            img.fill(Red);
+            return Picture::fromImage(img);
+        });
+    });
+    TestEnv env;
+    const QString path = env.write("slow.pic", "slow picture for the test");
+    released = false;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        released = true;
+    });
+    timer.start(0);
+    const Picture p = LoadPictureYielding(path);
+    EXPECT_TRUE(onWorker);
+    EXPECT_GE(ticks, 1);
+    EXPECT_EQ(p.sizePx(), QSize(3, 2));
+    // Errors come back to the caller as they are.
+    EXPECT_EQ(errorOf([&] { LoadPictureYielding(env.root() + "/missing.jpg"); }), 53);
+    EXPECT_EQ(errorOf([&] { LoadPictureYielding(env.write("text.jpg", "no picture")); }), 481);
+    EXPECT_TRUE(LoadPictureYielding("").isEmpty());
+    // Off the window thread it is the plain load.
+    Picture fromWorker;
+    std::thread([&] { fromWorker = LoadPictureYielding(env.write("top.bmp", topDownBmp())); }).join();
+    EXPECT_EQ(fromWorker.sizePx(), QSize(2, 2));
 }
 
 TEST(LoadPicture, FileErrors)
