@@ -101,7 +101,7 @@ struct WmfMapping {
     double pw = 1, ph = 1;
     double wox = 0, woy = 0, ww = 1024, wh = 1024;
     double vox = 0, voy = 0, vw = 1024, vh = 1024;
-    bool windowExtSet = false;
+    bool windowOrgSet = false, windowExtSet = false;
 
     bool scaled() const { return mode == MmIsotropic || mode == MmAnisotropic; }
     void rescale()
@@ -164,11 +164,11 @@ void applyMappingRecord(WmfMapping& m, quint16 f, const QByteArray& d, qsizetype
     auto p = [&](quint32 i) -> double { return i < words ? s16(d, par + 2 * i) : 0; };
     switch (f) {
     case 0x0103: if (words >= 1) m.setMode(u16(d, par)); break;
-    case 0x020B: if (words >= 2) { m.wox = p(1); m.woy = p(0); } break;
+    case 0x020B: if (words >= 2) { m.wox = p(1); m.woy = p(0); m.windowOrgSet = true; } break;
     case 0x020C: if (words >= 2) { m.ww = p(1); m.wh = p(0); m.windowExtSet = true; m.rescale(); } break;
     case 0x020D: if (words >= 2) { m.vox = p(1) * m.pw; m.voy = p(0) * m.ph; } break;
     case 0x020E: if (words >= 2) { m.vw = p(1); m.vh = p(0); m.rescale(); } break;
-    case 0x020F: if (words >= 2) { m.wox += p(1); m.woy += p(0); } break;
+    case 0x020F: if (words >= 2) { m.wox += p(1); m.woy += p(0); m.windowOrgSet = true; } break;
     case 0x0211: if (words >= 2) { m.vox += p(1) * m.pw; m.voy += p(0) * m.ph; } break;
     case 0x0410: // SCALEWINDOWEXT: yDenom, yNum, xDenom, xNum
         if (words >= 4 && p(2) != 0 && p(0) != 0) { m.ww = m.ww * p(3) / p(2); m.wh = m.wh * p(1) / p(0); m.rescale(); }
@@ -687,12 +687,18 @@ bool wmfToSvg(const QByteArray& data, MetafileData& out, QString* error)
         frame.BR.x = float(std::max(x1, x2));
         frame.BR.y = float(std::max(y1, y2));
     };
-    if (m.scaled()) // the window fills the picture, as when the system plays it into a rectangle
+    if (info.placeable) {
+        // The system plays a placeable file with the bounding box as its window, which the file's own window
+        // origin and extent replace: a drawing placed by its window, not by the box, is shown whole.
+        const double ox = m.windowOrgSet ? m.wox : info.left, oy = m.windowOrgSet ? m.woy : info.top;
+        const double ex = m.windowExtSet ? m.ww : info.right - info.left;
+        const double ey = m.windowExtSet ? m.wh : info.bottom - info.top;
+        setFrame(m.devX(ox), m.devY(oy), m.devX(ox + ex), m.devY(oy + ey));
+    } else if (m.scaled()) { // the window fills the picture, as when the system plays it into a rectangle
         setFrame(-m.vox, -m.voy, m.vw - m.vox, m.vh - m.voy);
-    else if (info.placeable)
-        setFrame(m.devX(info.left), m.devY(info.top), m.devX(info.right), m.devY(info.bottom));
-    else
+    } else {
         frame = scanned;
+    }
 
     if (info.placeable) {
         himetric = QSizeF(std::round((info.right - info.left) * 2540.0 / info.inch),

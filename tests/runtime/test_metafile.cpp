@@ -866,3 +866,48 @@ TEST(Metafile, TheWindowThreadHandlesEventsWhileABigMetafileDecodes)
     EXPECT_TRUE(p.isVector());
     EXPECT_GE(ticks, 1);
 }
+
+TEST(Metafile, APlaceableFileIsShownThroughItsOwnWindow)
+{
+    // A polygon 500 units inside a 30000 x 20000 unit window, outlined 200 units wide: whatever the bounding box's
+    // corner, the window the file sets is what the picture shows, as the system plays it. Drawn at 2000 x 1333.
+    const struct {
+        const char* what;
+        int left, top;     // the bounding box's corner (30000 x 20000 units at 1440 to the inch)
+        bool org, ext;     // the file sets its window origin, its extent
+        int mapMode;       // 0: none set
+        int ox, oy;        // the window origin the file sets, where it draws
+    } cases[] = {
+        {"box at the origin, window elsewhere", 0, 0, true, true, 0, 1000, 2000},
+        {"box and window at different corners", 2500, -3000, true, true, 0, 1000, 2000},
+        {"window origin only", 0, 0, true, false, 0, 1000, 2000},
+        {"no window: the box is the window", 1000, 2000, false, false, 0, 1000, 2000},
+        {"anisotropic window elsewhere", 0, 0, true, true, 8, 1000, 2000},
+        {"anisotropic, box off the origin", -5000, 7000, true, true, 8, 1000, 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Wmf w;
+        if (c.mapMode)
+            w.mapMode(c.mapMode);
+        if (c.org)
+            w.windowOrg(c.ox, c.oy);
+        if (c.ext)
+            w.windowExt(30000, 20000);
+        w.brush(Red).pen(Blue, 200);
+        const int l = c.ox + 500, t = c.oy + 500, r = c.ox + 29500, b = c.oy + 19500;
+        w.record(0x0324, {4, l, t, r, t, r, b, l, b}); // POLYGON
+        const auto picture = decodeMetafilePicture(w.placeable(c.left, c.top, c.left + 30000, c.top + 20000, 1440),
+                                                   QStringLiteral("frame.wmf"));
+        ASSERT_TRUE(picture);
+        ASSERT_EQ(picture->sizePx(), QSize(2000, 1333));
+        const QImage img = picture->toImage(picture->sizePx(), White);
+        // The outline at all four corners (33 px in, 13 px wide), white outside it, red inside.
+        for (const QPoint p : {QPoint(33, 33), QPoint(1966, 33), QPoint(33, 1300), QPoint(1966, 1300)})
+            EXPECT_TRUE(near(img.pixelColor(p), Blue)) << p.x() << "," << p.y() << " " << colourAt(img, p.x(), p.y());
+        for (const QPoint p : {QPoint(15, 15), QPoint(1985, 15), QPoint(15, 1318), QPoint(1985, 1318)})
+            EXPECT_TRUE(near(img.pixelColor(p), White)) << p.x() << "," << p.y() << " " << colourAt(img, p.x(), p.y());
+        for (const QPoint p : {QPoint(60, 60), QPoint(1000, 666), QPoint(1940, 1273)})
+            EXPECT_TRUE(near(img.pixelColor(p), Red)) << p.x() << "," << p.y() << " " << colourAt(img, p.x(), p.y());
+    }
+}
