@@ -86,7 +86,9 @@ TechLan::TechLan() : vb::Form(QStringLiteral("TechLan"))
     // Centred on the screen.
     const float left = std::max(0.0f, (vb::Screen().Width() - FormWidth) / 2);
     const float top = std::max(0.0f, (vb::Screen().Height() - FormHeight) / 2);
-    Move(left, top, FormWidth, FormHeight);
+    // The design size is the client area; the fixed border keeps it.
+    MoveClient(left, top, FormWidth, FormHeight);
+    setFixedSize(size());
 }
 
 TechLan::~TechLan() = default;
@@ -113,8 +115,6 @@ void TechLan::Form_Load()
 
 void TechLan::Form_Activate()
 {
-    // The frame is known now: the size stays as it is.
-    setFixedSize(size());
     if (G().LangCode == QLatin1String("EN"))
         cmdEN->SetFocus();
     else if (G().LangCode == QLatin1String("IT"))

@@ -96,7 +96,8 @@ bool ImageListContains(const QString& path)
 
 FrmList::FrmList() : vb::Form(QStringLiteral("frmList"))
 {
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A tool window with a close box only, no minimise or maximise, not in the taskbar.
+    setCloseBoxOnly();
     HelpContextID = 103;
     createControls();
     createMenus();
@@ -107,7 +108,8 @@ FrmList::~FrmList() { registerMenuLookup(QStringLiteral("frmList"), {}); }
 
 void FrmList::createControls()
 {
-    Move(0, 0, 5700, 7425);
+    // The design size is the client area; a fixed tool window keeps it.
+    MoveClient(0, 0, 5700, 7425);
     setFixedSize(size());
     auto button = [this](const char* name, const char* caption, float left) {
         auto* b = new vb::CommandButton(this);

@@ -66,6 +66,9 @@ void Form::Show(int modal)
         Load();
     if (unloaded_)
         return;
+    // A window the user minimised comes back when shown again.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     if (modal == vbModal) {
         setWindowModality(Qt::ApplicationModal);
         show();
@@ -134,6 +137,11 @@ QMargins Form::frameMargins() const
     return QMargins(g.left() - fg.left(), g.top() - fg.top(), fg.right() - g.right(), fg.bottom() - g.bottom());
 }
 
+bool Form::placedBySystem() const
+{
+    return isVisible() && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
 void Form::applyGeometry()
 {
     applying_ = true;
@@ -148,16 +156,24 @@ void Form::applyGeometry()
 
 bool Form::noteFrame()
 {
-    // The window system has put its frame on, or changed it: keep the outer geometry code asked for,
-    // unless the client size has meanwhile been changed by someone else (the user's drag).
+    // The window system has put its frame on, or changed it: keep the geometry code asked for, unless
+    // the client size has meanwhile been changed by someone else (the user's drag). A design size keeps
+    // its client area and the frame adds to the outer size; any other size keeps its outer size.
     if (!isVisible() || isMinimized())
         return false;
     const QMargins m = frameMargins();
     if (m == margins_)
         return false;
     margins_ = m;
+    // Maximised or full screen, the window manager's geometry stands: applying ours would undo the state.
+    if (placedBySystem())
+        return false;
     if (size() != appliedSize_)
         return false;
+    if (clientSized_) {
+        width_ = pxToTwips(appliedSize_.width() + m.left() + m.right());
+        height_ = pxToTwips(appliedSize_.height() + m.top() + m.bottom());
+    }
     applyGeometry();
     return true;
 }
@@ -168,9 +184,11 @@ void Form::raiseResize()
         Form_Resize();
 }
 
+// A maximised or full-screen window cannot be moved or sized by code (the classic runtime refused it
+// too): a size set now would drop the state the user chose.
 void Form::setLeft(float v)
 {
-    if (v == left_)
+    if (v == left_ || placedBySystem())
         return;
     left_ = v;
     applyGeometry();
@@ -178,7 +196,7 @@ void Form::setLeft(float v)
 
 void Form::setTop(float v)
 {
-    if (v == top_)
+    if (v == top_ || placedBySystem())
         return;
     top_ = v;
     applyGeometry();
@@ -186,29 +204,52 @@ void Form::setTop(float v)
 
 void Form::setWidth(float v)
 {
-    if (v == width_)
+    if (v == width_ || placedBySystem())
         return;
     width_ = v;
+    clientSized_ = false;
     applyGeometry();
     raiseResize();
 }
 
 void Form::setHeight(float v)
 {
-    if (v == height_)
+    if (v == height_ || placedBySystem())
         return;
     height_ = v;
+    clientSized_ = false;
     applyGeometry();
     raiseResize();
 }
 
 void Form::Move(float l, float t, float w, float h)
 {
+    if (placedBySystem())
+        return;
     const bool sized = (w != width_ || h != height_);
     left_ = l;
     top_ = t;
     width_ = w;
     height_ = h;
+    clientSized_ = false;
+    applyGeometry();
+    if (sized)
+        raiseResize();
+}
+
+void Form::MoveClient(float l, float t, float clientW, float clientH)
+{
+    if (placedBySystem())
+        return;
+    const QMargins m = margins_;
+    const float w = pxToTwips(twipsToPx(clientW) + m.left() + m.right());
+    const float h = pxToTwips(twipsToPx(clientH) + m.top() + m.bottom());
+    const bool sized = (w != width_ || h != height_);
+    left_ = l;
+    top_ = t;
+    width_ = w;
+    height_ = h;
+    clientSized_ = true;
     applyGeometry();
     if (sized)
         raiseResize();
@@ -236,6 +277,12 @@ void Form::setWindowState_(int state)
     setWindowState(s);
 }
 
+void Form::setCloseBoxOnly()
+{
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    closeBoxOnly_ = true;
+}
+
 void Form::SetFocus()
 {
     activateWindow();
@@ -247,6 +294,9 @@ void Form::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (applying_ || noteFrame())
         return;
+    // The window manager may tell the new size before the new place (a maximise): read both.
+    if (isVisible() && !isMinimized())
+        notePosition();
     const QMargins m = margins_;
     const int outerW = width() + m.left() + m.right();
     const int outerH = height() + m.top() + m.bottom();
@@ -262,6 +312,11 @@ void Form::moveEvent(QMoveEvent* e)
     QWidget::moveEvent(e);
     if (applying_ || !isVisible() || isMinimized() || noteFrame())
         return;
+    notePosition();
+}
+
+void Form::notePosition()
+{
     const QRect fg = frameGeometry();
     if (twipsToPx(left_) != fg.left())
         left_ = pxToTwips(fg.left());
@@ -300,6 +355,11 @@ void Form::hideEvent(QHideEvent* e)
 
 void Form::showEvent(QShowEvent* e)
 {
+    // Openbox, for one, offers minimise on any tool window whatever its hints, but not on a toolbar
+    // window. The type goes on the native window, which exists now and is not mapped yet (creating it
+    // earlier would make the window manager take the frame's place for the client's).
+    if (closeBoxOnly_ && !testAttribute(Qt::WA_X11NetWmWindowTypeToolBar))
+        setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
     QWidget::showEvent(e);
     if (!applying_)
         noteFrame();

@@ -44,9 +44,16 @@ public:
     void setWidth(float v);
     void setHeight(float v);
     void Move(float l, float t, float w, float h);
+    // A design size: the client area is clientW x clientH whatever frame the window system adds (the
+    // outer Width and Height grow by the frame once it is known); l, t place the frame.
+    void MoveClient(float l, float t, float clientW, float clientH);
     // Client area in twips.
     float ScaleWidth() const;
     float ScaleHeight() const;
+
+    // A tool window with a close box and no minimise or maximise button, also under window managers
+    // that ignore the button hints.
+    void setCloseBoxOnly();
 
     int WindowState() const;
     void setWindowState_(int state);
@@ -111,6 +118,8 @@ protected:
 
 private:
     void applyGeometry();
+    bool placedBySystem() const;
+    void notePosition();
     bool noteFrame();
     QMargins frameMargins() const;
     void raiseResize();
@@ -123,6 +132,8 @@ private:
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     QMargins margins_;
     QSize appliedSize_; // the client size applyGeometry asked for
+    bool clientSized_ = false; // the size code set is the client area's
+    bool closeBoxOnly_ = false;
     bool applying_ = false;
     int lastState_ = vbNormal;
     bool pressedLeft_ = false;

@@ -6,6 +6,9 @@ Label::Label(QWidget* parent) : Control<QLabel>(parent)
 {
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
+    // No indent inside a border: Qt's adds the width of an "x" on two sides (below a top-aligned text
+    // too), which made bordered labels taller than the bars that hold them.
+    setIndent(0);
     setAlignment(0);
     setBackStyle(1);
     applyWrap();

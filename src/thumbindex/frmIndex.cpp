@@ -185,7 +185,7 @@ bool frmIndexLoaded()
 FrmIndex::FrmIndex() : vb::Form(QStringLiteral("frmIndex"))
 {
     // A tool window: a close box only, and no entry of its own in the taskbar.
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setCloseBoxOnly();
     setWindowIcon(appIcon());
     setAcceptDrops(true);
     KeyPreview = true;
@@ -393,7 +393,9 @@ void FrmIndex::Form_Load()
     // 1-2. Beside the main window, sharing its top edge.
     HelpContextID = 102;
     FrmMain& m = frmMain();
-    Move(m.Left() + 5870 - 5, m.Top(), 6090, 8580);
+    // The size is the client area's (its controls end inside it); the fixed border keeps it.
+    MoveClient(m.Left() + 5870 - 5, m.Top(), 6090, 8580);
+    setFixedSize(size());
     // 3-4.
     g.IndexPageSize = Cells;
     FraFondo->hide();

@@ -203,7 +203,9 @@ FrmMessage::FrmMessage() : vb::Form(QStringLiteral("frmMessage"))
     // Centred on the screen.
     const float left = std::max(0.0f, (vb::Screen().Width() - FormWidth) / 2);
     const float top = std::max(0.0f, (vb::Screen().Height() - FormHeight) / 2);
-    Move(left, top, FormWidth, FormHeight);
+    // The design size is the client area; the fixed border keeps it.
+    MoveClient(left, top, FormWidth, FormHeight);
+    setFixedSize(size());
     CmdOk->setFocus();
 }
 

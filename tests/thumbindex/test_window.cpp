@@ -13,8 +13,11 @@ TEST_F(IndexTest, ControlsStandWhereTheGridPutsThem)
     FrmIndex& x = index();
     EXPECT_FLOAT_EQ(x.Left(), m.Left() + 5870 - 5);
     EXPECT_FLOAT_EQ(x.Top(), m.Top());
-    EXPECT_FLOAT_EQ(x.Width(), 6090);
-    EXPECT_FLOAT_EQ(x.Height(), 8580);
+    // The size is the client area's; the frame comes on top of it.
+    EXPECT_FLOAT_EQ(x.ScaleWidth(), 6090);
+    EXPECT_FLOAT_EQ(x.ScaleHeight(), 8580);
+    EXPECT_GE(x.Width(), 6090);
+    EXPECT_GE(x.Height(), 8580);
     EXPECT_EQ(G().IndexPageSize, 24);
     EXPECT_EQ(x.HelpContextID, 102);
 
