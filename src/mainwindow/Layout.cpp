@@ -130,10 +130,12 @@ void FrmMain::Form_Resize()
 
     // Keep the window inside the work area. The comparison is with the work area's size, whatever its top.
     // A platform that reports no work area (all 0) cuts nothing, and the minimum size wins over the cut,
-    // or the two rules would resize each other for ever.
-    if (g.WorkHeight > 0 && Top() + Height() > g.WorkHeight && g.WorkHeight - Top() >= kMinHeight)
+    // or the two rules would resize each other for ever. A maximised window is the window manager's to
+    // place: a cut would undo the maximise.
+    const bool maximised = WindowState() == vb::vbMaximized;
+    if (!maximised && g.WorkHeight > 0 && Top() + Height() > g.WorkHeight && g.WorkHeight - Top() >= kMinHeight)
         setHeight(g.WorkHeight - Top());
-    if (g.WorkWidth > 0 && Left() + Width() > g.WorkWidth && g.WorkWidth - Left() >= kMinWidth)
+    if (!maximised && g.WorkWidth > 0 && Left() + Width() > g.WorkWidth && g.WorkWidth - Left() >= kMinWidth)
         setWidth(g.WorkWidth - Left());
 
     const float marginX = 100;

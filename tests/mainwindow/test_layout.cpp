@@ -4,9 +4,11 @@
 #include "imagelist/frmList.h"
 #include "platform/FakeMediaEngine.h"
 #include "runtime/Globals.h"
+#include "runtime/Units.h"
 #include "thumbindex/frmIndex.h"
 
 #include <QImage>
+#include <QTest>
 
 using namespace vedral;
 using namespace vedral::test;
@@ -237,4 +239,39 @@ TEST_F(LayoutTest, MaximisedWindowIsLaidOutAndShowsTheCompanions)
     EXPECT_FLOAT_EQ(m.FraFondoTop->Width(), m.Width());
     EXPECT_FLOAT_EQ(m.FraFondoBot->Top(), m.Height() - 690);
     m.setWindowState_(vb::vbNormal);
+}
+
+TEST_F(LayoutTest, AMaximisedWindowStaysMaximisedWithTheWindowManagersGeometry)
+{
+    FrmMain& m = startOnPicture();
+    // A work area smaller than the window the maximise gives: the cut to it must not apply.
+    G().WorkLeft = G().WorkTop = 0;
+    G().WorkWidth = 9000;
+    G().WorkHeight = 6000;
+    m.setWindowState_(vb::vbMaximized);
+    QTRY_COMPARE(m.WindowState(), vb::vbMaximized);
+    QTRY_VERIFY(m.frameGeometry().top() == 0);
+    QCoreApplication::processEvents();
+    if (vb::pxToTwips(m.frameGeometry().height()) <= G().WorkHeight)
+        GTEST_SKIP() << "this platform maximises within the fake work area";
+
+    EXPECT_EQ(m.WindowState(), vb::vbMaximized) << "the work-area cut un-maximised the window";
+    const QRect fg = m.frameGeometry();
+    EXPECT_FLOAT_EQ(m.Left(), vb::pxToTwips(fg.left())) << "the position is the one the window really has";
+    EXPECT_FLOAT_EQ(m.Top(), vb::pxToTwips(fg.top()));
+    EXPECT_FLOAT_EQ(m.Height(), vb::pxToTwips(fg.height()));
+    EXPECT_FLOAT_EQ(m.FraFondoBot->Top(), m.Height() - 690);
+    EXPECT_FLOAT_EQ(m.FraFondoTop->Width(), m.Width());
+
+    // Code that sets a size meanwhile does not drop the maximised state.
+    m.setHeight(5000);
+    m.setWidth(6000);
+    m.Move(100, 100, 7000, 7000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.WindowState(), vb::vbMaximized);
+    EXPECT_EQ(m.frameGeometry(), fg);
+    EXPECT_FLOAT_EQ(m.Height(), vb::pxToTwips(fg.height()));
+
+    m.setWindowState_(vb::vbNormal);
+    QTRY_COMPARE(m.WindowState(), vb::vbNormal);
 }
