@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSaveFile>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -133,12 +134,68 @@ QString joinBackup(const std::map<QString, QString>& m)
     return out.join(QLatin1Char('|'));
 }
 
-QString execLine()
+// Characters that make an Exec argument need quotes (desktop-entry rules); "%" is a field code's start.
+bool isReservedInExec(QChar c) { return QStringLiteral(" \t\n\"'\\><~|&;$*?#()`").contains(c); }
+
+bool needsEscaping(const QString& program)
 {
-    QString exe = QCoreApplication::applicationFilePath();
-    exe.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QStringLiteral("Exec=\"%1\" %f").arg(exe);
+    for (QChar c : program)
+        if (isReservedInExec(c) || c == QLatin1Char('%') || c < QLatin1Char(' '))
+            return true;
+    return false;
 }
+
+// The key file's own escapes, applied after the quoting rules.
+QString escapedValue(const QString& v)
+{
+    QString out;
+    for (QChar c : v) {
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString g_entryProgram;
+
+QString entryProgram()
+{
+    return g_entryProgram.isEmpty() ? QCoreApplication::applicationFilePath() : g_entryProgram;
+}
+
+// xdg-open under a plain window manager takes the Exec line's first word as it stands (no quotes removed, no
+// "%%" undone): a program path that needs either is reached through a link of our own in the data folder.
+QString launcherOf(const QString& program)
+{
+    if (!needsEscaping(program))
+        return program;
+    const QString folder = xdgHome("XDG_DATA_HOME", ".local/share") + QStringLiteral("/Vedral");
+    const QString link = folder + QStringLiteral("/vedral");
+    if (needsEscaping(link) || !QDir().mkpath(folder))
+        return program;
+    if (QFileInfo(link).symLinkTarget() == program)
+        return link;
+    // Made beside it and renamed over it, so that an earlier link is replaced whole.
+    const QString temp = link + QStringLiteral(".new");
+    QFile::remove(temp);
+    if (!QFile::link(program, temp))
+        return program;
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(link).constData()) != 0) {
+        QFile::remove(temp);
+        return program;
+    }
+    return link;
+}
+
+QString execLine() { return desktopExecLine(launcherOf(entryProgram())); }
 
 // The desktop entry, with the MIME types it is the default for changed by `add` and `remove`.
 void updateDesktopEntry(const QStringList& add, const QStringList& remove)
@@ -252,6 +309,28 @@ QStringList mimeTypesForExtension(const QString& ext)
             out << t.name();
     return out;
 }
+
+QString desktopExecLine(const QString& program)
+{
+    QString arg;
+    bool quote = false;
+    for (QChar c : program)
+        quote = quote || isReservedInExec(c) || c < QLatin1Char(' ');
+    for (QChar c : program) {
+        if (c == QLatin1Char('%'))
+            arg += QLatin1String("%%");
+        else if (quote && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+                           c == QLatin1Char('\\')))
+            arg += QLatin1Char('\\') + c;
+        else
+            arg += c;
+    }
+    if (quote)
+        arg = QLatin1Char('"') + arg + QLatin1Char('"');
+    return QStringLiteral("Exec=") + escapedValue(arg) + QStringLiteral(" %f");
+}
+
+void setDesktopEntryProgram(const QString& path) { g_entryProgram = path; }
 
 QString mimeAppsListFile() { return xdgHome("XDG_CONFIG_HOME", ".config") + QStringLiteral("/mimeapps.list"); }
 

@@ -28,6 +28,13 @@ QStringList mimeTypesForExtension(const QString& ext);
 QString mimeAppsListFile();
 QString desktopEntryFile();
 constexpr const char* DesktopEntryId = "vedral.desktop";
+// The Exec line that starts `program` with the file, by the desktop-entry rules: the path as it is when it
+// needs nothing, else quoted, with '"', '`', '$' and '\' escaped inside the quotes, '%' written "%%", and the
+// key file's own backslash escapes on top.
+QString desktopExecLine(const QString& program);
+// The program the desktop entry starts; "" (the default) is the running one. A path that xdg-open could not
+// read from an Exec line is started through the link $XDG_DATA_HOME/Vedral/vedral.
+void setDesktopEntryProgram(const QString& path);
 
 class FakeDesktopMime : public IDesktopMime {
 public:

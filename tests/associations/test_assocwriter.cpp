@@ -267,7 +267,7 @@ TEST_F(DesktopMimeTest, LinkThenRestoreGivesThePreviousDefaultBack)
     EXPECT_TRUE(linked.contains("text/plain=gedit.desktop"));
     const QString entry = read(desktopEntryFile());
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
-    EXPECT_TRUE(entry.contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\" %f\n"));
+    EXPECT_TRUE(entry.contains(desktopExecLine(QCoreApplication::applicationFilePath()) + "\n"));
     EXPECT_TRUE(entry.contains("MimeType=image/jpeg;\n"));
     EXPECT_EQ(settingsStore().GetSetting("RegBak", "MimeJPG"), "image/jpeg=eog.desktop;");
 
