@@ -44,11 +44,11 @@ QStringList ancestorsOf(const QString& path)
     return out;
 }
 
-// Folders only (a link to a folder counts), hidden ones left out; an unreadable folder gives none.
+// Folders only (a link to a folder counts; a link to a pipe or a device does not), hidden ones left out; an
+// unreadable folder gives none.
 QStringList subfoldersOf(const QString& path)
 {
-    QStringList names = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-    vb::sortNatural(names);
+    const QStringList names = vb::SubfolderNames(path);
     QStringList out;
     out.reserve(names.size());
     for (const QString& n : std::as_const(names))

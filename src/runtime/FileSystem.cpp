@@ -215,6 +215,25 @@ QStringList Dir(const QString& pathPattern, int attributes)
     return names;
 }
 
+QStringList SubfolderNames(const QString& folder)
+{
+    DIR* d = ::opendir(enc(folder).constData());
+    if (!d)
+        return {};
+    QStringList names;
+    while (dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue; // ".", ".." and hidden folders
+        struct stat st;
+        if (e->d_type == DT_DIR || ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) &&
+                                    ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)))
+            names.append(QFile::decodeName(e->d_name));
+    }
+    ::closedir(d);
+    sortNatural(names);
+    return names;
+}
+
 void sortNatural(QStringList& names)
 {
     static const QCollator collator = nameCollator();

@@ -23,6 +23,10 @@ bool wildcardMatch(const QString& pattern, const QString& name);
 // the drives service). A missing, unreadable or non-folder folder gives an empty list.
 QStringList Dir(const QString& pathPattern, int attributes = 0);
 
+// The names of a folder's subfolders as Dir lists them (natural order, no hidden ones), a link counting as its
+// target: a link to a folder is one, a link to a pipe or a device is not. An unreadable folder gives none.
+QStringList SubfolderNames(const QString& folder);
+
 // Sorts names as Dir lists them: natural order ignoring case, ties broken by code points.
 void sortNatural(QStringList& names);
 

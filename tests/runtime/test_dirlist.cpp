@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vedral;
@@ -406,4 +407,23 @@ TEST_F(DriveListTest, ScrollingTheDropDownRaisesScroll)
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(scrolls, 1);
     list->hidePopup();
+}
+
+TEST_F(DirListTest, LinksToAPipeOrADeviceAreNoSubfolders)
+{
+    const QString fifo = tree + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile::link(fifo, tree + "/linkpipe");
+    QFile::link(QStringLiteral("/dev/null"), tree + "/linkdevice");
+    QFile::link(tree + "/linkdir", tree + "/linklinkdir");
+    dir.setPath(tree);
+    EXPECT_EQ(subfolders().join('|').toStdString(),
+              QStringList({tree + "/alpha", tree + "/img1", tree + "/Img2", tree + "/img10", tree + "/linkdir",
+                           tree + "/linklinkdir"})
+                  .join('|')
+                  .toStdString());
+    // Nor can the folder list be set to one.
+    EXPECT_EQ(errorOf([&] { dir.setPath(tree + "/linkpipe"); }), vb::ErrPathNotFound);
+    EXPECT_EQ(errorOf([&] { dir.setPath(tree + "/linkdevice"); }), vb::ErrPathNotFound);
+    EXPECT_EQ(dir.Path(), tree);
 }
