@@ -5,6 +5,7 @@
 #include "platform/SettingsStore.h"
 #include "runtime/Globals.h"
 #include "runtime/Keys.h"
+#include "runtime/Units.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -82,6 +83,8 @@ TechLink::TechLink() : vb::Form(QStringLiteral("TechLink"))
         c->setObjectName(QString::fromLatin1(types[i].box));
         c->setCaption(QString::fromLatin1(types[i].caption));
         c->Move(420, types[i].top, types[i].width, 375);
+        // Wide enough for its whole text in this font: the last ")" of a long type list stays.
+        c->setWidth(std::max(c->Width(), vb::pxToTwips(c->sizeHint().width())));
         c->Click = [this] { box_Click(); };
         *members[i] = c;
         boxes[i] = c;

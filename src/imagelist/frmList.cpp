@@ -23,7 +23,9 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace vedral {
 
@@ -98,6 +100,10 @@ FrmList::FrmList() : vb::Form(QStringLiteral("frmList"))
 {
     // A tool window with a close box only, no minimise or maximise, not in the taskbar.
     setCloseBoxOnly();
+    QFont dialogFont = font();
+    dialogFont.setFamily(QStringLiteral("Arial"));
+    dialogFont.setPointSizeF(8.25);
+    setFont(dialogFont);
     HelpContextID = 103;
     createControls();
     createMenus();
@@ -300,6 +306,7 @@ void FrmList::Form_Load()
     if (FrmMain* m = mainIfLoaded())
         setLeft(m->Left() + m->Width() + 150);
     SetCaptions(*this);
+    fitButtons();
     SetToolTips(*this, G().ShowTips ? -1 : 0);
     HelpContextID = 103;
     if (FrmMain* m = mainIfLoaded())
@@ -309,6 +316,44 @@ void FrmList::Form_Load()
     cmdSave->setEnabled_(false);
     LoadFavorList();
     vb::DoEvents();
+}
+
+bool FrmList::event(QEvent* e)
+{
+    // A caption changed by a later localisation (F2 in the main window).
+    if (e->type() == QEvent::LayoutRequest)
+        fitButtons();
+    return vb::Form::event(e);
+}
+
+void FrmList::fitButtons()
+{
+    vb::CommandButton* row[] = {cmdSave, cmdMove, cmdDel, cmdAll, cmdRemove};
+    constexpr float first = 480, design = 915, gap = 75;
+    float need[5], total = 0;
+    bool fits = true;
+    for (int i = 0; i < 5; ++i) {
+        QString text = row[i]->Caption();
+        text.remove(QLatin1Char('&'));
+        need[i] = vb::pxToTwips(row[i]->fontMetrics().horizontalAdvance(text) + 8);
+        fits = fits && need[i] <= design;
+        total += need[i];
+    }
+    float widths[5];
+    if (fits) {
+        std::fill(std::begin(widths), std::end(widths), design);
+    } else {
+        // The row may reach the list's right edge; what is left over is shared out evenly.
+        const float room = (ListImage->Left() + ListImage->Width()) - first - 4 * gap;
+        const float spare = std::max(0.0f, room - total) / 5;
+        for (int i = 0; i < 5; ++i)
+            widths[i] = total > room ? need[i] * room / total : need[i] + spare;
+    }
+    float left = first;
+    for (int i = 0; i < 5; ++i) {
+        row[i]->Move(left, row[i]->Top(), std::floor(widths[i]), row[i]->Height());
+        left += std::floor(widths[i]) + gap;
+    }
 }
 
 void FrmList::Form_QueryUnload(int& Cancel, int UnloadMode)

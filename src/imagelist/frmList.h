@@ -67,7 +67,13 @@ public:
     void mnuDelete_Click();
     void SFInfo_Click();
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
+    // The five buttons keep their design places while their captions fit; a longer caption (Italian)
+    // takes room from the others along the same row.
+    void fitButtons();
     void createControls();
     void createMenus();
     void setBatchButtons(bool on);

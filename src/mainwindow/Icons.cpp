@@ -13,6 +13,14 @@ QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback)
     return QIcon::fromTheme(QString::fromLatin1(name), fb);
 }
 
+QIcon themeIcon(const char* name)
+{
+    static const bool once = (initResources(), true);
+    (void)once;
+    const QString n = QString::fromLatin1(name);
+    return QIcon::fromTheme(n, QIcon(QStringLiteral(":/vedral/icons/") + n + QStringLiteral(".svg")));
+}
+
 QIcon appIcon()
 {
     static const bool once = (initResources(), true);

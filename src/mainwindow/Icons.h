@@ -6,6 +6,8 @@
 namespace vedral {
 
 QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback);
+// The theme's picture, else our own from the resources (icons/<name>.svg).
+QIcon themeIcon(const char* name);
 QIcon appIcon();
 
 } // namespace vedral

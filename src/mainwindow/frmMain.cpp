@@ -85,8 +85,8 @@ void FrmMain::createControls()
     HScroll1->setMax(1);
     HScroll1->setSmallChange(1);
     HScroll1->setLargeChange(5);
-    cmdExpand = picButton(f, "cmdExpand", 4440, 1770, 600, 300, themeIcon("zoom-in", QStyle::SP_ArrowUp));
-    cmdReduce = picButton(f, "cmdReduce", 5070, 1770, 600, 300, themeIcon("zoom-out", QStyle::SP_ArrowDown));
+    cmdExpand = picButton(f, "cmdExpand", 4440, 1770, 600, 300, themeIcon("zoom-in"));
+    cmdReduce = picButton(f, "cmdReduce", 5070, 1770, 600, 300, themeIcon("zoom-out"));
 
     cmdUp = picButton(f, "cmdUp", 2820, 2115, 420, 300, themeIcon("go-up", QStyle::SP_FileDialogToParent));
     cmdRefr = picButton(f, "cmdRefr", 3255, 2115, 420, 300, themeIcon("view-refresh", QStyle::SP_BrowserReload));
@@ -176,6 +176,11 @@ void FrmMain::createControls()
 
     CropLines->raise();
     LabMis->raise();
+    // A picture panned or zoomed past the view area goes under the toolbar and the status bar, never
+    // over them: they keep their clicks.
+    FraFondoTop->raise();
+    Frame1->raise();
+    FraFondoBot->raise();
 
     ChkCicle->setValue(1); // checked in the window's design
 

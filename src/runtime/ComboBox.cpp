@@ -2,10 +2,28 @@
 #include "runtime/TextBox.h"
 
 #include <QAbstractItemView>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QScrollBar>
 
 namespace vb {
+
+namespace {
+// An entry wider than the list is cut at the right edge, as the classic list did: a type-filter entry
+// shows its caption and its blanks push the key and the patterns out of sight. The style's own popup
+// delegate elides in the middle instead.
+class ClippingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideNone;
+    }
+};
+} // namespace
 
 ComboBox::ComboBox(int style, QWidget* parent) : Control<QComboBox>(parent), style_(style)
 {
@@ -32,7 +50,8 @@ ComboBox::ComboBox(int style, QWidget* parent) : Control<QComboBox>(parent), sty
         fromUser("Click", [this] { raiseClick(); });
     });
     QAbstractItemView* v = view();
-    v->setTextElideMode(Qt::ElideRight);
+    v->setTextElideMode(Qt::ElideNone);
+    setItemDelegate(new ClippingDelegate(this));
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // actionTriggered comes from the user only (arrows, page clicks, drags, the wheel).
     connect(v->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int) {

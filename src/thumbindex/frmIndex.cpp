@@ -272,7 +272,8 @@ void FrmIndex::createControls()
     Frame3 = make<vb::Frame>(this, QStringLiteral("Frame3"), -50, 7690, 6050, 30);
     LabType = make<vb::Label>(this, QStringLiteral("LabType"), 75, 7760, 1815, 195);
     LabType->setBackStyle(0);
-    LabLoad = make<vb::Label>(this, QStringLiteral("LabLoad"), 75, 7980, 1875, 195);
+    // Two lines high: from 100 files the size part breaks onto the second line (the window has room below).
+    LabLoad = make<vb::Label>(this, QStringLiteral("LabLoad"), 75, 7980, 1875, 420);
     LabLoad->setBackStyle(0);
     LabLoad->setCaption(QStringLiteral("Loading ..."));
 
@@ -476,6 +477,12 @@ void FrmIndex::Form_KeyDown(int& KeyCode, int Shift)
         break;
     case vb::vbKeyF2:
         ChooseLanguage();
+        // The popup copies several captions from the main window's items: they must be in the new language
+        // first, or the popup comes out half in the old one.
+        if (frmMainLoaded()) {
+            SetCaptions(frmMain());
+            SetToolTips(frmMain(), G().ShowTips ? -1 : 0);
+        }
         relocalize();
         consume = false;
         break;

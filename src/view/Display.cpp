@@ -7,6 +7,7 @@
 #include "platform/ShellLauncher.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
+#include "runtime/Units.h"
 #include "runtime/VbError.h"
 #include "view/PictureDecoders.h"
 #include "view/TypeKeyRule.h"
@@ -123,7 +124,9 @@ void FrmMain::LayoutStatusBar()
     LabPix->setLeft(LabSiz->Left() + LabSiz->Width());
     LabPix->setCaption(sp + DimText + sp);
     LabZoom->setLeft(LabPix->Left() + LabPix->Width());
-    LabZoom->setCaption(ZoomPercent > 0 ? sp + vb::singleText(static_cast<float>(ZoomPercent)) + QStringLiteral("% ")
+    // A movie's fit leaves an unrounded percent: the label shows it whole, as every other scaling does.
+    LabZoom->setCaption(ZoomPercent > 0 ? sp + QString::number(vb::roundHalfEven(ZoomPercent)) +
+                                              QStringLiteral("% ")
                                         : QStringLiteral(" 100% "));
     LabFil->setWidth(FraFondoBot->Width() - LabZoom->Left() - LabZoom->Width() - LabNum->Left() - 120);
     LabFil->setLeft(LabNum->Left() + LabNum->Width());

@@ -275,3 +275,25 @@ TEST_F(LayoutTest, AMaximisedWindowStaysMaximisedWithTheWindowManagersGeometry)
     m.setWindowState_(vb::vbNormal);
     QTRY_COMPARE(m.WindowState(), vb::vbNormal);
 }
+
+TEST_F(LayoutTest, APannedPictureLiesUnderTheToolbarAndTheStatusBar)
+{
+    FrmMain& m = startOnPicture();
+    // A large picture dragged up over the toolbar and down past the status bar.
+    m.ImgEgg->setStretch(true);
+    m.ImgEgg->Move(-500, -500, m.Width() * 2, m.Height() * 2);
+    m.ImgEgg->show();
+    QCoreApplication::processEvents();
+    for (QWidget* c : {static_cast<QWidget*>(m.cmdAbout), static_cast<QWidget*>(m.cmdLink),
+                       static_cast<QWidget*>(m.cmdNext), static_cast<QWidget*>(m.CboType),
+                       static_cast<QWidget*>(m.FraFondoBot)}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        QWidget* hit = m.childAt(c->mapTo(&m, c->rect().center()));
+        EXPECT_TRUE(hit == c || c->isAncestorOf(hit)) << "the click goes to " << (hit ? hit->objectName().toStdString() : "");
+    }
+    // Beside the toolbar frame, the background frame behind it.
+    EXPECT_EQ(m.childAt(m.width() - 2, 5), m.FraFondoTop);
+    // The view area itself still shows the picture.
+    QWidget* view = m.childAt(m.width() / 2, vb::twipsToPx(2850 + 1000));
+    EXPECT_EQ(view, m.ImgEgg);
+}

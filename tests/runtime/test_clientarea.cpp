@@ -10,7 +10,9 @@
 #include "thumbindex/frmIndex.h"
 #include "view/frmMessage.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QImage>
 #include <QTest>
 
@@ -62,49 +64,75 @@ QStringList cutControls(const QWidget* form)
     return cut;
 }
 
-class ClientAreaTest : public StartupTest {};
+// Names the buttons and boxes whose caption is wider than the control shows it.
+QStringList clippedCaptions(const QWidget* form)
+{
+    QStringList clipped;
+    for (const QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(form) || b->text().isEmpty() || b->objectName().isEmpty())
+            continue;
+        QString text = b->text();
+        text.remove(QLatin1Char('&'));
+        int need = 0;
+        if (qobject_cast<const QPushButton*>(b))
+            need = b->fontMetrics().horizontalAdvance(text) + 6; // a little room on either side
+        else
+            need = b->sizeHint().width(); // box or circle, spacing and the text
+        if (need > b->width())
+            clipped << QStringLiteral("%1 \"%2\" (%3 of %4)").arg(b->objectName(), text).arg(b->width()).arg(need);
+    }
+    return clipped;
+}
+
+class ClientAreaTest : public StartupTest {
+protected:
+    void checkEveryWindow(const char* language)
+    {
+        const QString folder = env.mkdir(QStringLiteral("pics"));
+        QImage img(200, 150, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        img.save(folder + QStringLiteral("/a.bmp"), "BMP");
+        setSetting("UserDef", "Language", QString::fromLatin1(language));
+        setSetting("UserDef", "Path", folder);
+        FrmMain& m = start();
+        QCoreApplication::processEvents();
+
+        frmList().show();
+        techCre().show();
+        techLink().show();
+        techLan().show();
+        frmMessage().show();
+        vb::Form* forms[] = {&m, &frmIndex(), &frmList(), &techCre(), &techLink(), &techLan(), &frmMessage()};
+        for (vb::Form* f : forms) {
+            SCOPED_TRACE(f->Name().toStdString());
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+            // Once the frame is known the runtime settles the geometry; then the client area is final.
+            QTRY_VERIFY(f->frameGeometry() != f->geometry() || f->windowFlags().testFlag(Qt::FramelessWindowHint));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(cutControls(f).join(QStringLiteral("; ")).toStdString(), "");
+            EXPECT_EQ(clippedCaptions(f).join(QStringLiteral("; ")).toStdString(), "");
+        }
+
+        // The design sizes are the client areas; the frame comes on top.
+        struct Size {
+            vb::Form* form;
+            float width, height;
+        };
+        for (const Size& s : {Size{&techCre(), 5730, 4350}, Size{&techLink(), 4800, 6315}, Size{&techLan(), 4905, 1395},
+                              Size{&frmMessage(), 6330, 3450}, Size{&frmList(), 5700, 7425},
+                              Size{&frmIndex(), 6090, 8580}}) {
+            SCOPED_TRACE(s.form->Name().toStdString());
+            EXPECT_FLOAT_EQ(s.form->ScaleWidth(), s.width);
+            EXPECT_FLOAT_EQ(s.form->ScaleHeight(), s.height);
+            const QRect fg = s.form->frameGeometry();
+            EXPECT_FLOAT_EQ(s.form->Width(), vb::pxToTwips(fg.width()));
+            EXPECT_FLOAT_EQ(s.form->Height(), vb::pxToTwips(fg.height()));
+        }
+}
+};
 
 } // namespace
 
-TEST_F(ClientAreaTest, NoControlOfAnyWindowIsCut)
-{
-    const QString folder = env.mkdir(QStringLiteral("pics"));
-    QImage img(200, 150, QImage::Format_RGB32);
-    img.fill(Qt::darkCyan);
-    img.save(folder + QStringLiteral("/a.bmp"), "BMP");
-    setSetting("UserDef", "Language", QStringLiteral("EN"));
-    setSetting("UserDef", "Path", folder);
-    FrmMain& m = start();
-    QCoreApplication::processEvents();
+TEST_F(ClientAreaTest, NoControlOfAnyWindowIsCutInEnglish) { checkEveryWindow("EN"); }
 
-    frmList().show();
-    techCre().show();
-    techLink().show();
-    techLan().show();
-    frmMessage().show();
-    vb::Form* forms[] = {&m, &frmIndex(), &frmList(), &techCre(), &techLink(), &techLan(), &frmMessage()};
-    for (vb::Form* f : forms) {
-        SCOPED_TRACE(f->Name().toStdString());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-        // Once the frame is known the runtime settles the geometry; then the client area is final.
-        QTRY_VERIFY(f->frameGeometry() != f->geometry() || f->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(cutControls(f).join(QStringLiteral("; ")).toStdString(), "");
-    }
-
-    // The design sizes are the client areas; the frame comes on top.
-    struct Size {
-        vb::Form* form;
-        float width, height;
-    };
-    for (const Size& s : {Size{&techCre(), 5730, 4350}, Size{&techLink(), 4800, 6315}, Size{&techLan(), 4905, 1395},
-                          Size{&frmMessage(), 6330, 3450}, Size{&frmList(), 5700, 7425},
-                          Size{&frmIndex(), 6090, 8580}}) {
-        SCOPED_TRACE(s.form->Name().toStdString());
-        EXPECT_FLOAT_EQ(s.form->ScaleWidth(), s.width);
-        EXPECT_FLOAT_EQ(s.form->ScaleHeight(), s.height);
-        const QRect fg = s.form->frameGeometry();
-        EXPECT_FLOAT_EQ(s.form->Width(), vb::pxToTwips(fg.width()));
-        EXPECT_FLOAT_EQ(s.form->Height(), vb::pxToTwips(fg.height()));
-    }
-}
+TEST_F(ClientAreaTest, NoControlOfAnyWindowIsCutInItalian) { checkEveryWindow("IT"); }

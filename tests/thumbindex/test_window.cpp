@@ -33,7 +33,7 @@ TEST_F(IndexTest, ControlsStandWhereTheGridPutsThem)
         {"cmdPauseSmall_1", 1997, 930, 420, 150}, {"cmdStopSmall_23", 5465, 7290, 420, 150},
         {"MediaPlayer1_7", 40, 120, 1300, 720},   {"LabImage_3", 40, 1080, 1300, 180},
         {"ImgList_9", 1260, 1100, 150, 150},      {"LabType", 75, 7760, 1815, 195},
-        {"LabLoad", 75, 7980, 1875, 195},         {"cmdPlay", 2020, 7815, 375, 330},
+        {"LabLoad", 75, 7980, 1875, 420},         {"cmdPlay", 2020, 7815, 375, 330},
         {"cmdDir", 3525, 7815, 375, 330},         {"cmdBack", 4325, 7815, 795, 330},
         {"cmdNext", 5120, 7815, 790, 330},        {"cmdTrucco", 120, -240, 75, 195},
     };
@@ -147,4 +147,30 @@ TEST_F(IndexTest, TheInListMarkFollowsTheImageList)
     FrmIndex::ImageListContains = nullptr;
     EXPECT_FALSE(index().ImgList[0]->Visible());
     EXPECT_TRUE(index().ImgList[1]->Visible());
+}
+
+TEST_F(IndexTest, F2InTheIndexWindowPutsItsWholePopupInTheNewLanguage)
+{
+    startOn(env.mkdir("empty"));
+    FrmIndex& x = index();
+    ASSERT_EQ(x.menu(QStringLiteral("SFDelete"))->Caption, "&Delete");
+    answerLanguageWith(QStringLiteral("Italiano"));
+    x.activateWindow();
+    QTest::keyClick(&x, Qt::Key_F2);
+    QTRY_COMPARE(G().LangCode, QStringLiteral("IT"));
+    // Its own rows and the ones it takes from the main window's items alike.
+    EXPECT_EQ(x.menu(QStringLiteral("mnuOpen"))->Caption, "Mostra");
+    EXPECT_EQ(x.menu(QStringLiteral("SFDelete"))->Caption, "&Elimina");
+    EXPECT_EQ(x.menu(QStringLiteral("mnuClipboard"))->Caption, "Copia  (Ctrl+C)");
+    EXPECT_EQ(x.menu(QStringLiteral("mnuAdd"))->Caption, "&Aggiungi all'elenco");
+}
+
+TEST_F(IndexTest, TheProgressLabelHasRoomForTheSizePartOfALargeFolder)
+{
+    startOn(env.mkdir("empty"));
+    FrmIndex& x = index();
+    // The caption of a page of a folder of a thousand files and a large total.
+    x.LabLoad->setCaption(QStringLiteral("977-1000 / 1000     1.953.125 K"));
+    EXPECT_LE(x.LabLoad->heightForWidth(x.LabLoad->width()), x.LabLoad->height())
+        << "the size part breaks onto a line the label does not show";
 }

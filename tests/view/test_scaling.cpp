@@ -3,6 +3,7 @@
 #include "ViewFixture.h"
 
 #include <QFile>
+#include <cmath>
 
 using namespace vedral;
 using namespace vedral::test;
@@ -325,3 +326,20 @@ TEST_F(ScalingTest, ReduceAfterOneExpandShowsTheMovieAtItsNaturalSizeAgain)
 }
 
 } // namespace
+
+TEST_F(ScalingTest, AMovieFittedAtItsFirstShowTellsAWholePercent)
+{
+    FrmMain& f = main();
+    sizeWindow(f, 9000, 9000);
+    const QString path = env.write("movies/m.avi", "movie");
+    FakeMovie movie;
+    movie.width = 160;
+    movie.height = 120;
+    engines.catalog().movies[path] = movie;
+    useList(f, env.mkdir("movies"), {"m.avi"});
+    f.Option1[0]->setValue(true);
+    show(f, "m.avi");
+    const double percent = f.ZoomPercent;
+    ASSERT_NE(percent, std::floor(percent)) << "the fit keeps its exact stretch";
+    EXPECT_EQ(f.LabZoom->Caption(), QStringLiteral(" %1% ").arg(vb::roundHalfEven(percent)));
+}
