@@ -84,7 +84,7 @@ DirListBox::DirListBox(QWidget* parent) : Control<QListWidget>(parent)
     viewport()->setMouseTracking(true);
     viewport()->setAcceptDrops(true);
 
-    path_ = QDir::cleanPath(QDir::currentPath());
+    path_ = QDir::cleanPath(vb::CurDir());
     populate(-1);
 }
 
@@ -92,15 +92,14 @@ void DirListBox::setPath(const QString& path)
 {
     if (path.isEmpty())
         throw VbError(ErrPathNotFound);
-    const QString clean =
-        QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : QDir::current().absoluteFilePath(path));
+    const QString clean = QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : vb::joinPath(vb::CurDir(), path));
     if (clean == path_)
         return;
     // The drive first: a missing disc is "device unavailable", not a missing folder.
     const vedral::DriveInfo drive = vedral::driveOf(clean);
     if (drive.type == vedral::DriveCDRom && !drive.ready)
         throw VbError(ErrDeviceUnavailable);
-    if (!QFileInfo(clean).isDir())
+    if (!vb::isFolder(clean))
         throw VbError(ErrPathNotFound);
     path_ = clean;
     populate(-1);

@@ -18,7 +18,40 @@ namespace vb {
 
 namespace {
 
-QByteArray enc(const QString& path) { return QFile::encodeName(path); }
+QByteArray enc(const QString& path) { return encodeFileName(path); }
+
+constexpr char16_t EscapeBase = 0xDC00; // + the byte, for bytes 0x80..0xFF
+
+// The length of the UTF-8 sequence at p (1..4), or 0 when it is not a valid one (overlong, a surrogate, past
+// U+10FFFF, cut short).
+int utf8Length(const unsigned char* p, const unsigned char* end, char32_t& cp)
+{
+    const unsigned char b = p[0];
+    int n;
+    char32_t min;
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    } else if ((b & 0xE0) == 0xC0) {
+        n = 2, cp = b & 0x1F, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        n = 3, cp = b & 0x0F, min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        n = 4, cp = b & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (end - p < n)
+        return 0;
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
 
 bool statPath(const QString& path, struct stat& st) { return ::stat(enc(path).constData(), &st) == 0; }
 bool lstatPath(const QString& path, struct stat& st) { return ::lstat(enc(path).constData(), &st) == 0; }
@@ -133,6 +166,63 @@ void copyFileNew(const QString& from, const QString& to, const struct stat& srcS
 
 } // namespace
 
+QString decodeFileName(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        char32_t cp = 0;
+        const int n = utf8Length(p, end, cp);
+        if (n == 0) {
+            out += QChar(char16_t(EscapeBase + *p));
+            ++p;
+            continue;
+        }
+        const char32_t ucs4[1] = {cp};
+        out += QString::fromUcs4(ucs4, 1);
+        p += n;
+    }
+    return out;
+}
+
+QByteArray encodeFileName(const QString& name)
+{
+    QByteArray out;
+    out.reserve(name.size());
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = name.at(i).unicode();
+        char32_t cp = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(name.at(i + 1).unicode())) {
+            cp = QChar::surrogateToUcs4(c, name.at(i + 1).unicode());
+            ++i;
+        } else if (c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF) {
+            out += char(c - EscapeBase); // a byte kept from the listing
+            continue;
+        } else if (QChar::isSurrogate(c)) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
 bool wildcardMatch(const QString& pattern, const QString& name)
 {
     const qsizetype m = pattern.size(), n = name.size();
@@ -193,7 +283,7 @@ QStringList Dir(const QString& pathPattern, int attributes)
         return {};
     QStringList names;
     while (dirent* e = ::readdir(d)) {
-        const QString name = QFile::decodeName(e->d_name);
+        const QString name = decodeFileName(QByteArray(e->d_name));
         if (name == QLatin1String(".") || name == QLatin1String(".."))
             continue;
         if (!wildcardMatch(wildcard, name))
@@ -227,7 +317,7 @@ QStringList SubfolderNames(const QString& folder)
         struct stat st;
         if (e->d_type == DT_DIR || ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) &&
                                     ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)))
-            names.append(QFile::decodeName(e->d_name));
+            names.append(decodeFileName(QByteArray(e->d_name)));
     }
     ::closedir(d);
     sortNatural(names);
@@ -360,7 +450,17 @@ void ChDir(const QString& path)
         raiseErrno(errno, true);
 }
 
-QString CurDir() { return QDir::currentPath(); }
+QString CurDir()
+{
+    // Read as bytes: a folder whose name is not UTF-8 must come back as the same folder.
+    std::vector<char> buf(4096);
+    while (!::getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE || buf.size() > (1u << 20))
+            return QDir::currentPath();
+        buf.resize(buf.size() * 2);
+    }
+    return decodeFileName(QByteArray(buf.data()));
+}
 
 bool isFolder(const QString& path)
 {

@@ -11,6 +11,13 @@ namespace vb {
 // Attributes of Dir (vbNormal = 0 is declared with the window states in Form.h).
 constexpr int vbHidden = 2, vbSystem = 4, vbVolume = 8, vbDirectory = 16;
 
+// Names as the file system holds them. Bytes that are not UTF-8 are kept as the code units U+DC80..U+DCFF (lone
+// surrogates, which no UTF-8 text decodes to), so that two such names stay two and a listed name opens its own
+// file again. Every function here takes paths in this form; Qt's own file classes do not (they would open
+// another name), so a listed file is opened through these.
+QString decodeFileName(const QByteArray& bytes);
+QByteArray encodeFileName(const QString& name);
+
 // Windows wildcard rules: only "*" and "?" (exactly one character) are special, case is ignored, and a "." at the
 // end of the pattern, or before a final run of "*", also matches the end of a name ("*.*" matches "README"), and
 // "*." matches only names without a dot.

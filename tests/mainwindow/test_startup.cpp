@@ -5,6 +5,7 @@
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace vedral;
 using namespace vedral::test;
@@ -411,4 +414,42 @@ TEST_F(StartupTest, MessageBoxButtonsSpeakTheLanguageFromTheStartAndAfterASwitch
     ChooseLanguage();
     EXPECT_EQ(yesText(), QString::fromUtf8("Sì"));
     setMessageBoxLanguage("EN");
+}
+
+TEST_F(StartupTest, PicturesWhoseNamesAreNotUtf8AreListedApartAndShown)
+{
+    setSetting("UserDef", "Language", "EN");
+    const QString folder = env.mkdir("latin1");
+    const QByteArray base = QFile::encodeName(folder) + "/";
+    // Two names that Qt's own decoding would both read as "?.bmp".
+    struct Case {
+        QByteArray name;
+        int width;
+    };
+    const Case cases[] = {{"\xe9t\xe9.bmp", 30}, {"\xe8t\xe8.bmp", 50}};
+    for (const Case& c : cases) {
+        QImage img(c.width, 20, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "BMP");
+        const int fd = ::open((base + c.name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), bytes.size()), bytes.size());
+        ::close(fd);
+    }
+    setSetting("UserDef", "Path", folder);
+    FrmMain& m = start();
+    ASSERT_EQ(G().FileList.size(), 2);
+    EXPECT_NE(G().FileList[0], G().FileList[1]);
+    for (const Case& c : cases) {
+        const QString name = vb::decodeFileName(c.name);
+        ASSERT_TRUE(G().FileList.contains(name));
+        m.Mostra_Image(false, name, QString(), false, 0);
+        EXPECT_EQ(G().CurFile, name);
+        EXPECT_EQ(m.ImgEgg->Picture().widthPx(), c.width) << c.name.toHex().constData();
+        EXPECT_TRUE(m.ImgEgg->isVisibleTo(&m));
+    }
+    EXPECT_TRUE(boxes->calls.empty()) << boxes->calls.front().text.toStdString();
 }

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMap>
+#include <QSet>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -378,4 +381,76 @@ TEST(FilePermissions, ReadOnlyFolderRefusesChangesWith70)
     EXPECT_EQ(contents(a), "data");
     EXPECT_FALSE(QFileInfo::exists(other + "/a.jpg"));
     ::chmod(QFile::encodeName(ro).constData(), 0755);
+}
+
+TEST(FileNameBytes, EveryNameComesBackAsItsOwnBytes)
+{
+    const QByteArray names[] = {
+        "plain.jpg",
+        "caf\xc3\xa9.jpg",        // UTF-8
+        "\xf0\x9f\x98\x80.jpg",   // outside the first plane
+        "a\xff.jpg",              // Latin-1 leftovers
+        "a\xfe.jpg",
+        "a\xef\xbf\xbd.jpg",      // a real U+FFFD, which Qt's decoding gives for both above
+        "\xc3(.jpg",              // a cut sequence
+        "\xed\xa0\x80.jpg",       // an encoded surrogate
+        "\xc0\xaf.jpg",           // overlong
+        "\xf4\x90\x80\x80.jpg",   // past U+10FFFF
+    };
+    QSet<QString> decoded;
+    for (const QByteArray& n : names) {
+        const QString d = decodeFileName(n);
+        EXPECT_EQ(encodeFileName(d), n) << n.toHex().constData();
+        decoded.insert(d);
+    }
+    EXPECT_EQ(decoded.size(), qsizetype(std::size(names)));
+    EXPECT_EQ(decodeFileName("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+}
+
+TEST(FileNameBytes, ListedNamesThatAreNotUtf8OpenTheirOwnFiles)
+{
+    TestEnv env(false);
+    const QString dir = env.mkdir("odd");
+    const QByteArray base = QFile::encodeName(dir) + "/";
+    auto make = [&](const QByteArray& name, const QByteArray& data) {
+        QFile f;
+        const int fd = ::open((base + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, data.constData(), data.size()), data.size());
+        ::close(fd);
+    };
+    make("a\xff.jpg", "first");
+    make("a\xfe.jpg", "second!");
+    make("a\xef\xbf\xbd.jpg", "third file");
+    ASSERT_EQ(::mkdir((base + "sub\xe9").constData(), 0755), 0);
+
+    const QStringList listed = Dir(dir + "/*.jpg");
+    ASSERT_EQ(listed.size(), 3);
+    QMap<qint64, QString> bySize;
+    for (const QString& n : listed) {
+        const QString path = joinPath(dir, n);
+        EXPECT_TRUE(fileExists(path));
+        EXPECT_EQ(Dir(path), QStringList{n});
+        bySize[FileLen(path)] = n;
+        EXPECT_EQ(readFileBytes(path).size(), FileLen(path));
+    }
+    EXPECT_EQ(bySize.keys(), (QList<qint64>{5, 7, 10}));
+
+    // Renamed and deleted as themselves, the look-alikes untouched.
+    const QString second = joinPath(dir, bySize[7]);
+    Name(second, second + ".bak");
+    EXPECT_EQ(readFileBytes(second + ".bak"), "second!");
+    Kill(second + ".bak");
+    EXPECT_EQ(Dir(dir + "/*.jpg").size(), 2);
+    EXPECT_EQ(contents(dir + "/a" + QChar(0xFFFD) + ".jpg"), "third file");
+
+    // A folder of such a name is a subfolder that can be entered and comes back the same.
+    const QStringList subs = SubfolderNames(dir);
+    ASSERT_EQ(subs.size(), 1);
+    const QString sub = joinPath(dir, subs[0]);
+    EXPECT_TRUE(isFolder(sub));
+    const QString before = CurDir();
+    ChDir(sub);
+    EXPECT_EQ(CurDir(), sub);
+    ChDir(before);
 }
