@@ -371,6 +371,39 @@ public:
     // --- ops members ---
     // Toolbar copy to the clipboard (mnuClipboard_Click and Ctrl+C call it).
     void cmdClip_Click();
+
+    // The movie-frame capture, in the variant of the calling command. Copy and wallpaper run both halves at
+    // once; print and grab show their dialog between the preparation and the capture. The capture hands the
+    // frame (the movie's own size) to HandOver and puts window and player back as they were.
+    enum class FrameVariant { Copy, Print, Grab, Wallpaper };
+    using FrameHandOver = std::function<void(const vb::Picture& Frame)>;
+    void Cattura_Fotogramma(FrameVariant Variant, const FrameHandOver& HandOver);
+    void FramePrepare(FrameVariant Variant);
+    void FrameCapture(FrameVariant Variant, const FrameHandOver& HandOver);
+    // After a cancelled dialog: the print resumes a movie that was playing, the grab puts window and player back.
+    void FrameCancel(FrameVariant Variant);
+    // Steps 6 and 12 of the capture: the player centred in the view area, not left of the browser control.
+    void CenterPlayerForCapture();
+    // The window rectangle, the player size, the play state and the tooltip one capture keeps.
+    struct FrameRun {
+        float Top = 0, Left = 0, Width = 0, Height = 0;
+        float PlayerHeight = 0, PlayerWidth = 0;
+        bool WasPlaying = false;
+        bool TipChanged = false;
+        QString Tip;
+    } frameRun;
+
+    // Frame grab (mnuGrab_Click, F8 and Ctrl+A call it) and the numbered names of grabs and areas.
+    void mnuGrab_Click();
+    static QString GrabProposal(const QString& Folder, const QString& File);
+    static QString AreaProposal(const QString& Folder, const QString& File);
+    // The selected area over Ctl as the screen shows it (selection lines hidden), saved as a bitmap to Path.
+    void Copia_Area(const QString& Path, vb::Control<QWidget>* Ctl);
+    vb::Picture CaptureArea(vb::Control<QWidget>* Ctl);
+    // Asks before a grab or an area replaces a file; never lets one land on the shown file.
+    bool MayWriteBitmap(const QString& Path);
+    // Prints Pic once per copy (a presentation: the shell's print, once per copy).
+    void PrintCopies(const vb::Picture& Pic, int Copies, bool Presentation);
     // --- end ops members ---
 
     // --- index members ---

@@ -1,15 +1,17 @@
 // Copy of the shown picture to the clipboard: the file itself for pictures (its natural size, not the scaled
-// view), the picture as drawn for icons and cursors, and the player's current frame for movies.
+// view), the picture as drawn for icons and cursors, and the current frame at the movie's own size for movies.
+// Captures go to the clipboard directly, with no bitmap file on the way.
+#include "core/Capture.h"
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MediaPlayer.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/Picture.h"
+#include "runtime/Units.h"
 #include "runtime/VbError.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 
 namespace vedral {
@@ -21,34 +23,28 @@ void FrmMain::cmdClip_Click()
     auto& g = G();
     for (vb::CommandButton* b : {cmdClip, cmdGrab, cmdPrint})
         b->setEnabled_(false);
-    // Shared with the other captures, one command at a time.
-    const QString temp = vb::joinPath(vb::App().Path(), QStringLiteral("~TMP~WAL.BMP"));
+    vb::Picture picture;
     QString source;
-    bool madeTemp = false;
     if (g.MovieShown) {
         PauseSlideshow();
         vb::DoEvents();
-        madeTemp = true;
-        // The frame at the movie's own size, as the player holds it.
-        vb::ignoringErrors([&] { vb::SavePicture(vb::Picture::fromImage(MediaPlayer1->CurrentFrame()), temp); });
+        Cattura_Fotogramma(FrameVariant::Copy, [&](const vb::Picture& frame) { picture = frame; });
         cmdGrab->setEnabled_(true);
-        source = temp;
     } else if (g.ShownType == QLatin1String("ICO") || g.ShownType == QLatin1String("CUR")) {
         // The icon as drawn, at its shown size, without the border.
-        madeTemp = true;
         const int border = ImgEgg->BorderStyle();
         ImgEgg->setBorderStyle(0);
         vb::DoEvents();
         vb::ignoringErrors([&] {
-            Picture1->setPicture(vb::Picture::fromImage(ImgEgg->grab().toImage()));
-            vb::DoEvents();
-            ImgEgg->setBorderStyle(border);
-            vb::SavePicture(Picture1->Picture(), temp);
+            auto px = [](float t) { return int(vb::roundHalfEven(t / vb::TwipsPerPixel)); };
+            Picture1->setPicture(CaptureWindowArea(this, true, px(ImgEgg->Left()), px(ImgEgg->Top()),
+                                                   px(ImgEgg->Width()), px(ImgEgg->Height())));
         });
+        vb::DoEvents();
         ImgEgg->setBorderStyle(border);
+        picture = Picture1->Picture();
         vb::DoEvents();
         Picture1->setPicture(vb::Picture());
-        source = temp;
     } else if (!g.CurFile.isEmpty()) {
         source = ShownPath();
     }
@@ -58,13 +54,11 @@ void FrmMain::cmdClip_Click()
     clip->clear();
     // What cannot be loaded leaves the clipboard empty, without a message.
     vb::ignoringErrors([&] {
-        const vb::Picture pic = vb::LoadPicture(source);
+        const vb::Picture pic = source.isEmpty() ? picture : vb::LoadPicture(source);
         if (!pic.isEmpty())
             clip->setImage(pic.image());
     });
     vb::DoEvents();
-    if (madeTemp)
-        QFile::remove(temp);
     cmdClip->setEnabled_(true);
     cmdPrint->setEnabled_(true);
     RestartSlideshow();

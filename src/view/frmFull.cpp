@@ -321,9 +321,6 @@ void FrmFull::mnuSave_Click()
     m.RestartSlideshow();
 }
 
-// The main window's print acts on the same shown picture.
-void FrmFull::mnuPrint_Click() { frmMain().cmdPrint_Click(); }
-
 void FrmFull::mnuShellOpen_Click()
 {
     const QString path = shownFile();

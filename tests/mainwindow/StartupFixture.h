@@ -6,9 +6,12 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
+#include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Printer.h"
 #include "platform/SettingsStore.h"
+#include "platform/Wallpaper.h"
 #include "platform/WorkArea.h"
 
 #include <QApplication>
@@ -42,6 +45,14 @@ protected:
         boxes = m.get();
         setMessageBoxes(std::move(m));
         setHelpViewer(std::make_unique<FakeHelpViewer>());
+        // No test reaches a real dialog, printer or desktop setting.
+        setFileDialogs(std::make_unique<FakeFileDialogs>());
+        auto pr = std::make_unique<RecordingPrinter>();
+        printerRecord = pr.get();
+        setPrinter(std::move(pr));
+        auto wp = std::make_unique<FakeWallpaper>();
+        wallpaperRecord = wp.get();
+        setWallpaper(std::move(wp));
     }
 
     void TearDown() override
@@ -55,6 +66,9 @@ protected:
         setDrives(nullptr);
         setMessageBoxes(nullptr);
         setHelpViewer(nullptr);
+        setFileDialogs(nullptr);
+        setPrinter(nullptr);
+        setWallpaper(nullptr);
         resetProgramState();
     }
 
@@ -115,6 +129,8 @@ protected:
     FakeWorkArea* work = nullptr;
     FakeDrives* drivesFake = nullptr;
     FakeMessageBoxes* boxes = nullptr;
+    RecordingPrinter* printerRecord = nullptr;
+    FakeWallpaper* wallpaperRecord = nullptr;
     QList<QPointer<QTimer>> timers;
     bool languageWindowSeen = false;
     bool mainVisibleWhenAsked = false;

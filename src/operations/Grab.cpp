@@ -1,0 +1,168 @@
+// Frame grab: the shown movie's frame saved as a numbered bitmap, the name confirmed or changed in the Open
+// dialog; the browsed folder is reloaded (the movie kept) when the bitmap landed there and bitmaps are listed.
+#include "core/Capture.h"
+#include "core/Helpers.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/clsCommonDialog.h"
+#include "mainwindow/frmMain.h"
+#include "platform/MediaPlayer.h"
+#include "platform/MessageBoxes.h"
+#include "runtime/ComboBox.h"
+#include "runtime/FileSystem.h"
+#include "runtime/Globals.h"
+#include "runtime/VbError.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace vedral {
+
+namespace {
+
+// The highest number found in the names of Folder that begin with base & open, read after the first open
+// from the name's second character on (skip more characters), up to close; names without one do not count.
+long long highestNumber(const QString& folder, const QString& base, const QString& open, int skip, QChar close)
+{
+    long long n = 0;
+    for (const QString& name : vb::Dir(vb::joinPath(folder, base + open + QStringLiteral("*.bmp")))) {
+        const qsizetype at = name.indexOf(open, 1);
+        if (at < 0)
+            continue;
+        const QString rest = name.mid(at + open.size() + skip);
+        const qsizetype end = rest.indexOf(close);
+        if (end < 0)
+            continue;
+        bool ok = false;
+        const long long v = rest.left(end).trimmed().toLongLong(&ok);
+        if (ok)
+            n = std::max(n, v);
+    }
+    return n;
+}
+
+QString bitmapFilter()
+{
+    return QStringLiteral("Bitmap (*.BMP)|*.bmp|") + GetMsg(382, QStringLiteral("All Files")) + QStringLiteral(" (*.*)|*.*");
+}
+
+} // namespace
+
+QString FrmMain::GrabProposal(const QString& Folder, const QString& File)
+{
+    const QString base = File.left(std::max<qsizetype>(0, File.size() - 4));
+    return base + QStringLiteral("_(") +
+           QString::number(highestNumber(Folder, base, QStringLiteral("_("), 0, QLatin1Char(')')) + 1) +
+           QStringLiteral(").bmp");
+}
+
+QString FrmMain::AreaProposal(const QString& Folder, const QString& File)
+{
+    const QString base = File.left(std::max<qsizetype>(0, File.size() - 4));
+    return base + QStringLiteral("_[a") +
+           QString::number(highestNumber(Folder, base, QStringLiteral("_["), 1, QLatin1Char(']')) + 1) +
+           QStringLiteral("].bmp");
+}
+
+bool FrmMain::MayWriteBitmap(const QString& Path)
+{
+    // A bitmap never lands on the file that is shown (nor on the movie the player holds).
+    if (SameFile(Path, ShownPath()) || SameFile(Path, MovieFileOfPlayer()))
+        return false;
+    if (!vb::fileExists(Path))
+        return true;
+    vb::Screen().setMousePointer(vb::vbDefault);
+    auto& g = G();
+    g.MsgText = QStringLiteral("file : ") + Path + QStringLiteral("\r\n\r\n") +
+                GetMsg(1020, QStringLiteral("ALREADY EXISTING ... REPLACE ?"));
+    g.MsgStyle = 292;
+    g.MsgAnswer = MsgBox(g.MsgText, g.MsgStyle);
+    return g.MsgAnswer == vbYes;
+}
+
+void FrmMain::mnuGrab_Click() { cmdGrab_Click(); }
+
+void FrmMain::cmdGrab_Click()
+{
+    auto& g = G();
+    if (!g.MovieShown)
+        return;
+    if (g.CropMode)
+        EndCropMode();
+    PauseSlideshow();
+    g.IndexAbort = true;
+    if (g.FullScreenOn)
+        mnuFullScreen_Click();
+    QGuiApplication::clipboard()->clear();
+    vb::DoEvents();
+    Picture1->setPicture(vb::Picture());
+    ImgWall->setPicture(vb::Picture());
+    for (vb::CommandButton* b : {cmdGrab, cmdClip, cmdPrint})
+        b->setEnabled_(false);
+
+    FramePrepare(FrameVariant::Grab);
+
+    QString chosen;
+    try {
+        const QString proposal = GrabProposal(g.GrabFolder, g.CurFile);
+        clsCommonDialog dlg;
+        dlg.setParent(this);
+        dlg.setDialogTitle(QStringLiteral(" ") + GetMsg(10118, QStringLiteral("Grab current image to a file")));
+        dlg.CancelError = true;
+        dlg.Filter = bitmapFilter();
+        dlg.InitDir = g.GrabFolder;
+        dlg.FilterIndex = 1;
+        dlg.Flags = 0;
+        dlg.FileName = proposal;
+        if (dlg.ShowOpen())
+            chosen = StripNull(dlg.FileName);
+    } catch (const vb::VbError& e) {
+        // The player keeps the natural size and stopped state of the preparation.
+        if (!e.description().isEmpty())
+            MsgBox(e.description(), 0);
+        for (vb::CommandButton* b : {cmdGrab, cmdClip, cmdPrint})
+            b->setEnabled_(true);
+        return;
+    }
+    vb::DoEvents();
+    Refresh();
+
+    // Asked before anything is captured: a No, or the shown movie itself, is a cancel.
+    if (!chosen.isEmpty() && !MayWriteBitmap(chosen))
+        chosen.clear();
+
+    if (chosen.isEmpty()) {
+        FrameCancel(FrameVariant::Grab);
+    } else {
+        FrameCapture(FrameVariant::Grab, [&](const vb::Picture& frame) {
+            try {
+                SaveBitmapWhole(frame, chosen);
+            } catch (const vb::VbError& e) {
+                // The old file stays whole and no partial file is left; the user is told why.
+                MsgBox(QStringLiteral("file : ") + chosen + QStringLiteral("\r\n\r\n") + e.description(), 16);
+            }
+        });
+    }
+    for (vb::CommandButton* b : {cmdGrab, cmdClip, cmdPrint})
+        b->setEnabled_(true);
+    vb::DoEvents();
+
+    if (!chosen.isEmpty()) {
+        g.GrabFolder = FolderOf(chosen);
+        const int type = CboType->ListIndex();
+        if (g.GrabFolder == g.CurFolder && (type == 0 || type == 1 || type == 5)) {
+            g.KeepMovie = true;
+            const QString kept = g.CurFile;
+            g.LastTypeText.clear();
+            CboType_Click();
+            g.KeepMovie = false;
+            g.CurFile = kept;
+            cmdExpand->setEnabled_(true);
+            cmdReduce->setEnabled_(true);
+        }
+    }
+    vb::ignoringErrors([&] { cmdNext->setFocus(); });
+    RestartSlideshow();
+}
+
+} // namespace vedral
