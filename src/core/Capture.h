@@ -24,7 +24,4 @@ vb::Picture PictureFromBitmap(const QImage& bitmap);
 // VbError: 481 empty picture, 76 missing folder, 70 not writable, 61 disk full, 75 other failures.
 void SaveBitmapWhole(const vb::Picture& picture, const QString& path);
 
-// True when both paths name the same existing file (also through links), or are the same text.
-bool SameFile(const QString& a, const QString& b);
-
 } // namespace vedral

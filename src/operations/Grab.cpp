@@ -1,6 +1,7 @@
 // Frame grab: the shown movie's frame saved as a numbered bitmap, the name confirmed or changed in the Open
 // dialog; the browsed folder is reloaded (the movie kept) when the bitmap landed there and bitmaps are listed.
 #include "core/Capture.h"
+#include "core/FileOps.h"
 #include "core/Helpers.h"
 #include "core/Messages.h"
 #include "core/State.h"
@@ -67,7 +68,7 @@ QString FrmMain::AreaProposal(const QString& Folder, const QString& File)
 bool FrmMain::MayWriteBitmap(const QString& Path)
 {
     // A bitmap never lands on the file that is shown (nor on the movie the player holds).
-    if (SameFile(Path, ShownPath()) || SameFile(Path, MovieFileOfPlayer()))
+    if (Path == ShownPath() || SameFile(Path, ShownPath()) || SameFile(Path, MovieFileOfPlayer()))
         return false;
     if (!vb::fileExists(Path))
         return true;
