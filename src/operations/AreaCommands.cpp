@@ -140,7 +140,9 @@ void FrmMain::mnuCropSave_Click()
         }
         g.GrabFolder = FolderOf(chosen);
         if (g.GrabFolder == g.CurFolder) {
-            Carica_ListaImages(g.CurFile);
+            // A copy: the list build reuses CurFile while it scans.
+            const QString shown = g.CurFile;
+            Carica_ListaImages(shown);
             if (frmIndexLoaded())
                 frmIndex().Carica_Preview();
         }
