@@ -258,10 +258,14 @@ void FrmList::LoadFavorList()
 
 void FrmList::SaveFavorList()
 {
+    ISettingsStore& store = settingsStore();
+    // Written once, whole: never a list with its old keys gone and only some new ones.
+    SettingsBatch batch(store);
     for (int i = 0; i <= ListCountLoaded; ++i)
-        vb::ignoringErrors([&] { settingsStore().DeleteSetting(kSection, QString::number(i)); });
+        vb::ignoringErrors([&] { store.DeleteSetting(kSection, QString::number(i)); });
     for (int i = 0; i < ListImage->ListCount(); ++i)
-        vb::ignoringErrors([&] { settingsStore().SaveSetting(kSection, QString::number(i), ListImage->List(i)); });
+        vb::ignoringErrors([&] { store.SaveSetting(kSection, QString::number(i), ListImage->List(i)); });
+    vb::ignoringErrors([&] { batch.commit(); });
 }
 
 QString FrmList::SelectedSizeText() const

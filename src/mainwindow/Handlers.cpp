@@ -54,11 +54,13 @@ void FrmMain::Form_Unload(int& Cancel)
 void FrmMain::SaveSettings()
 {
     auto& g = G();
+    auto& store = settingsStore();
+    // One write at the end: killed at any moment, the file holds the old settings or the new ones, whole.
+    SettingsBatch batch(store);
     if (SaveFavorListHook)
         SaveFavorListHook();
     vb::DoEvents();
 
-    auto& store = settingsStore();
     const QString section = QStringLiteral("UserDef");
     store.SaveSetting(section, QStringLiteral("xTime"), QString::number(g.SlideSeconds));
     store.SaveSetting(section, QStringLiteral("Path"), g.CurFolder);
@@ -70,6 +72,7 @@ void FrmMain::SaveSettings()
     store.SaveSetting(section, QStringLiteral("opt1i0"), Option1[0]->Value() ? QStringLiteral("-1") : QStringLiteral("0"));
     store.SaveSetting(section, QStringLiteral("swAnim"),
                       chkAnim->Value() == 1 ? QStringLiteral("True") : QStringLiteral("False"));
+    batch.commit();
 
     g.AppClosing = true;
     vb::DoEvents();

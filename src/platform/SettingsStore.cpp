@@ -10,6 +10,7 @@
 #include <QMutex>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -221,8 +222,25 @@ void makeFolders(const QString& folder)
     }
 }
 
+// The temporary files of a write are named "." + file name + "." + the writer's process id + "." + 6
+// characters; one whose writer no longer runs was left by a write that was killed, and is removed.
+void removeStrayTemporaries(const QString& folder, const QString& fileName)
+{
+    const QString prefix = QLatin1Char('.') + fileName + QLatin1Char('.');
+    const QStringList names = QDir(folder).entryList({prefix + QLatin1String("*.??????")},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == qint64(::getpid()))
+            continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            ::unlink(QFile::encodeName(folder + QLatin1Char('/') + name).constData());
+    }
+}
+
 // Writes a temporary file beside the target and renames it over the target, so that a write that fails or
-// is killed half-way leaves the previous file whole.
+// is killed half-way leaves the previous file whole. A file the user made read-only is kept as it is.
 void writeAtomically(QString path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
@@ -231,7 +249,19 @@ void writeAtomically(QString path, const QByteArray& bytes)
     const QString folder = QFileInfo(path).absolutePath();
     makeFolders(folder);
 
-    QByteArray tmpl = QFile::encodeName(folder + QLatin1String("/.") + QFileInfo(path).fileName() + ".XXXXXX");
+    struct stat old;
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    // The rename would replace it even so (and root may write anything): the mode is the user's word.
+    if (exists) {
+        if ((old.st_mode & 0222) == 0)
+            fail(EACCES, path);
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+            fail(errno, path);
+    }
+    removeStrayTemporaries(folder, QFileInfo(path).fileName());
+
+    QByteArray tmpl = QFile::encodeName(folder + QLatin1String("/.") + QFileInfo(path).fileName() +
+                                        QLatin1Char('.') + QString::number(::getpid()) + QLatin1String(".XXXXXX"));
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         fail(errno, path);
@@ -240,8 +270,7 @@ void writeAtomically(QString path, const QByteArray& bytes)
         ::unlink(tmpl.constData());
         fail(err, path);
     };
-    struct stat old;
-    if (::stat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode))
+    if (exists)
         ::fchmod(fd, old.st_mode & 07777);
 
     const char* p = bytes.constData();
@@ -281,8 +310,8 @@ public:
     QString GetSetting(const QString& section, const QString& key, const QString& def) override
     {
         QMutexLocker lock(&mutex_);
-        load();
-        Section* s = data_.find(section);
+        IniData& data = current();
+        Section* s = data.find(section);
         auto* kv = s ? s->find(key) : nullptr;
         return kv ? kv->second : def;
     }
@@ -290,10 +319,10 @@ public:
     void SaveSetting(const QString& section, const QString& key, const QString& value) override
     {
         QMutexLocker lock(&mutex_);
-        const QString path = load();
+        const QString path = batchDepth_ ? batchPath_ : load();
         if (readError_) // never replace a file that we could not read with one that lacks its values
             fail(readError_, path);
-        IniData next = data_;
+        IniData next = batchDepth_ ? std::move(pending_) : data_;
         Section* s = next.find(section);
         if (!s) {
             next.sections.push_back({section, {}});
@@ -303,36 +332,91 @@ public:
             kv->second = value;
         else
             s->keys.emplace_back(key, value);
-        write(path, std::move(next));
+        store(path, std::move(next));
     }
 
     void DeleteSetting(const QString& section, const QString& key) override
     {
         QMutexLocker lock(&mutex_);
-        const QString path = load();
+        const QString path = batchDepth_ ? batchPath_ : load();
         if (readError_)
             fail(readError_, path);
-        IniData next = data_;
+        {
+            Section* s = (batchDepth_ ? pending_ : data_).find(section);
+            if (!s || !s->find(key))
+                throw vb::VbError(vb::ErrInvalidCall);
+        }
+        IniData next = batchDepth_ ? std::move(pending_) : data_;
         Section* s = next.find(section);
-        auto* kv = s ? s->find(key) : nullptr;
-        if (!kv)
-            throw vb::VbError(vb::ErrInvalidCall);
+        auto* kv = s->find(key);
         s->keys.erase(s->keys.begin() + (kv - s->keys.data()));
-        write(path, std::move(next));
+        store(path, std::move(next));
     }
 
     QStringList GetAllKeys(const QString& section) override
     {
         QMutexLocker lock(&mutex_);
-        load();
+        IniData& data = current();
         QStringList keys;
-        if (Section* s = data_.find(section))
+        if (Section* s = data.find(section))
             for (const auto& kv : s->keys)
                 keys.append(kv.first);
         return keys;
     }
 
+    void BeginBatch() override
+    {
+        QMutexLocker lock(&mutex_);
+        if (batchDepth_++ == 0) {
+            batchPath_ = load();
+            pending_ = data_;
+            batchDirty_ = false;
+            batchAbandoned_ = false;
+        }
+    }
+
+    void CommitBatch() override
+    {
+        QMutexLocker lock(&mutex_);
+        if (batchDepth_ == 0 || --batchDepth_ > 0)
+            return;
+        IniData next = std::move(pending_);
+        pending_ = {};
+        if (batchDirty_ && !batchAbandoned_)
+            write(batchPath_, std::move(next));
+    }
+
+    void AbandonBatch() override
+    {
+        QMutexLocker lock(&mutex_);
+        if (batchDepth_ == 0)
+            return;
+        batchAbandoned_ = true;
+        if (--batchDepth_ == 0)
+            pending_ = {};
+    }
+
 private:
+    // What reads see: the gathered values during a batch, else the file.
+    IniData& current()
+    {
+        if (batchDepth_)
+            return pending_;
+        load();
+        return data_;
+    }
+
+    // Inside a batch the change waits for the commit.
+    void store(const QString& path, IniData next)
+    {
+        if (batchDepth_) {
+            pending_ = std::move(next);
+            batchDirty_ = true;
+            return;
+        }
+        write(path, std::move(next));
+    }
+
     // Brings data_ up to the file on disk (read again only when it changed) and returns the file's path.
     QString load()
     {
@@ -367,6 +451,10 @@ private:
     ini::FileStamp stamp_;
     IniData data_;
     int readError_ = 0;
+    int batchDepth_ = 0;
+    QString batchPath_;
+    IniData pending_;
+    bool batchDirty_ = false, batchAbandoned_ = false;
 };
 
 ServiceSlot<ISettingsStore>& slot()

@@ -357,6 +357,95 @@ TEST(IniSettingsStore, ASaveKilledHalfWayLeavesThePreviousFile)
     EXPECT_EQ(makeIniSettingsStore(file)->GetSetting("UserDef", "xTime"), "7");
 }
 
+TEST(IniSettingsStore, ABatchWritesItsChangesOnceAtTheCommitAndAnAbandonedOneNothing)
+{
+    test::TestEnv env;
+    const QString file = env.root() + "/cfg/Vedral.ini";
+    auto store = makeIniSettingsStore(file);
+    for (int i = 0; i < 3; ++i)
+        store->SaveSetting("Favor", QString::number(i), "/old/" + QString::number(i));
+    const QByteArray before = bytesOf(file);
+    struct stat st0, st1;
+    ASSERT_EQ(stat(QFile::encodeName(file).constData(), &st0), 0);
+
+    {
+        SettingsBatch batch(*store);
+        for (int i = 0; i < 3; ++i)
+            store->DeleteSetting("Favor", QString::number(i));
+        EXPECT_EQ(errorOf([&] { store->DeleteSetting("Favor", "3"); }), 5);
+        for (int i = 0; i < 1000; ++i)
+            store->SaveSetting("Favor", QString::number(i), "/new/" + QString::number(i));
+        {
+            SettingsBatch inner(*store);
+            store->SaveSetting("UserDef", "xTime", "9");
+            inner.commit();
+        }
+        EXPECT_EQ(store->GetSetting("Favor", "999"), "/new/999") << "reads see the gathered values";
+        EXPECT_EQ(store->GetAllKeys("Favor").size(), 1000);
+        EXPECT_EQ(bytesOf(file), before) << "nothing is written before the outermost commit";
+        EXPECT_EQ(makeIniSettingsStore(file)->GetSetting("Favor", "0"), "/old/0");
+        batch.commit();
+    }
+    ASSERT_EQ(stat(QFile::encodeName(file).constData(), &st1), 0);
+    EXPECT_NE(st1.st_ino, st0.st_ino);
+    auto other = makeIniSettingsStore(file);
+    EXPECT_EQ(other->GetAllKeys("Favor").size(), 1000);
+    EXPECT_EQ(other->GetSetting("Favor", "999"), "/new/999");
+    EXPECT_EQ(other->GetSetting("UserDef", "xTime"), "9");
+    EXPECT_TRUE(strayFiles(env.root() + "/cfg").isEmpty());
+
+    const QByteArray committed = bytesOf(file);
+    {
+        SettingsBatch batch(*store);
+        store->SaveSetting("Favor", "0", "/dropped");
+    }
+    EXPECT_EQ(bytesOf(file), committed);
+    EXPECT_EQ(store->GetSetting("Favor", "0"), "/new/0");
+}
+
+TEST(IniSettingsStore, AReadOnlySettingsFileIsKept)
+{
+    test::TestEnv env;
+    const QString file = env.write("cfg/Vedral.ini", "[UserDef]\nxTime=9\n");
+    ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0444), 0);
+    auto store = makeIniSettingsStore(file);
+    EXPECT_EQ(store->GetSetting("UserDef", "xTime"), "9");
+    EXPECT_EQ(errorOf([&] { store->SaveSetting("UserDef", "xTime", "5"); }), 70);
+    EXPECT_EQ(errorOf([&] {
+                  SettingsBatch batch(*store);
+                  store->SaveSetting("UserDef", "Path", "/x");
+                  batch.commit();
+              }),
+              70);
+    EXPECT_EQ(bytesOf(file), QByteArray("[UserDef]\nxTime=9\n"));
+    struct stat st;
+    ASSERT_EQ(stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_TRUE(strayFiles(env.root() + "/cfg").isEmpty());
+}
+
+TEST(IniSettingsStore, TemporaryFilesOfAKilledWriteAreRemovedByTheNextSave)
+{
+    test::TestEnv env;
+    const QString folder = env.mkdir("cfg");
+    const QString file = folder + "/Vedral.ini";
+    makeIniSettingsStore(file)->SaveSetting("UserDef", "xTime", "7");
+    // A writer that is gone (a child that has ended) and one that still runs (this test's parent).
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const QString stray = folder + QStringLiteral("/.Vedral.ini.%1.AbC123").arg(gone);
+    const QString live = folder + QStringLiteral("/.Vedral.ini.%1.XyZ789").arg(getppid());
+    const QString foreign = folder + "/.Other.ini.1.AbC123";
+    for (const QString& p : {stray, live, foreign})
+        env.write(p.mid(env.root().size() + 1), "half");
+    makeIniSettingsStore(file)->SaveSetting("UserDef", "xTime", "8");
+    EXPECT_FALSE(QFile::exists(stray));
+    EXPECT_TRUE(QFile::exists(live)) << "a write still running keeps its file";
+    EXPECT_TRUE(QFile::exists(foreign));
+}
+
 TEST(IniSettingsStore, DefaultFileFollowsXdgConfigHome)
 {
     test::TestEnv env;
