@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A rename onto an existing name is refused and changes nothing: the shown file keeps its name in the
+# caption, and the next command (Delete) acts on it, not on the file whose name was typed.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+. "$here/lib.sh"
+bin="$1"
+E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
+
+e2e_start_x
+pics="$E2E_TMP/pics"
+mkdir -p "$pics"
+convert -size 64x48 xc:blue "$pics/a.bmp" && convert -size 64x48 xc:red "$pics/b.bmp" || e2e_fail "no fixtures"
+b_sum=$(md5sum <"$pics/b.bmp")
+mkdir -p "$XDG_CONFIG_HOME/Vedral"
+printf '[UserDef]\nLanguage=EN\nPath=%s\n' "$pics" >"$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+
+e2e_run_vedral "$bin"
+main=$(e2e_wait_windows " a.bmp  - Vedral " 1) || e2e_fail "a.bmp is not shown at the start"
+main=$(printf '%s\n' "$main" | head -n1)
+sleep 1
+
+# Waits until the active window has the name (a regular expression).
+wait_active() {
+    for _ in $(seq 1 50); do
+        xdotool getactivewindow getwindowname 2>/dev/null | grep -q "$1" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key --clearmodifiers alt+n
+# The rename box takes the focus with the name selected: typing replaces it.
+for _ in $(seq 1 50); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" != "$main" ] && break
+    sleep 0.2
+done
+sleep 0.3
+xdotool type --delay 30 "b.bmp"
+xdotool key Return
+wait_active "Error Renaming File" || e2e_fail "no message about the refused rename"
+[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/refused.png"
+xdotool key Return
+sleep 1
+
+name=$(xdotool getwindowname "$main")
+[ "$name" = " a.bmp  - Vedral " ] || e2e_fail "after the refused rename the caption is '$name'"
+[ -f "$pics/a.bmp" ] && [ "$(md5sum <"$pics/b.bmp")" = "$b_sum" ] || e2e_fail "a file changed"
+
+# Delete now acts on a.bmp.
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key --clearmodifiers Delete
+wait_active "Confirm File Delete" || e2e_fail "no delete confirmation"
+xdotool key Return
+for _ in $(seq 1 50); do
+    [ -f "$pics/a.bmp" ] || break
+    sleep 0.2
+done
+[ -f "$pics/a.bmp" ] && e2e_fail "Delete did not act on the shown a.bmp"
+[ -f "$pics/b.bmp" ] && [ "$(md5sum <"$pics/b.bmp")" = "$b_sum" ] || e2e_fail "Delete acted on b.bmp"
+[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/after-delete.png"
+
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key --clearmodifiers alt+F4
+e2e_wait_exit 100 || e2e_fail "the program did not end"
+echo "E2E OK: refused_rename"
