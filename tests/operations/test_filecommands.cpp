@@ -258,6 +258,34 @@ TEST_F(FileCommandsTest, PopupAddsTheShownFileToTheListAndRemoveTakesItOut)
     EXPECT_FALSE(ImageListContains(top + "/a.bmp"));
 }
 
+TEST_F(FileCommandsTest, MoveOfAPlayingMovieThatFailsPlaysOnFromItsPosition)
+{
+    auto catalog = std::make_shared<FakeMediaCatalog>();
+    catalog->defaultMovie.length = 60;
+    setMediaEngineFactory([catalog] { return std::unique_ptr<MediaEngine>(std::make_unique<FakeMediaEngine>(catalog)); });
+    const QString top = env.mkdir("movies");
+    const QString dest = env.mkdir("readonly");
+    const QString clip = env.write("movies/clip.avi", "x");
+    FrmMain& m = startOn(top);
+    m.MediaPlayer1->setMovieFile(clip);
+    m.MediaPlayer1->StartPlay();
+    m.MediaPlayer1->setPlayPosition(12);
+    m.MediaPlayer1->show();
+    G().MovieShown = true;
+    G().CurFile = "clip.avi";
+    Immutable locked(dest);
+    ASSERT_TRUE(locked.active());
+    dialogs->folders = {dest};
+    m.mnuMove_Click();
+    EXPECT_TRUE(QFile::exists(clip));
+    EXPECT_EQ(G().CurFile, "clip.avi");
+    EXPECT_EQ(m.MediaPlayer1->MovieFile(), clip);
+    EXPECT_NEAR(m.MediaPlayer1->PlayPosition(), 12, 0.5);
+    EXPECT_EQ(m.MediaPlayer1->PlayerState(), 2);
+    EXPECT_TRUE(G().MovieShown);
+    setMediaEngineFactory({});
+}
+
 TEST_F(FileCommandsTest, MoveCancelledKeepsTheFileShown)
 {
     const QString top = env.mkdir("pics");
