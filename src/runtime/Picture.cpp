@@ -192,7 +192,7 @@ bool bmpComplete(const QByteArray& b)
     if (compression != 0 && compression != 3 && compression != 6)
         return true; // leave other encodings to the decoder
     const qint64 stride = (width * bpp + 31) / 32 * 4;
-    return n >= offBits + stride * height;
+    return stride == 0 || (n - offBits) / stride >= height; // a huge header must not overflow the product
 }
 
 QSize fitWithin(QSize size, QSize box)

@@ -20,7 +20,8 @@ void clickWhenShown(QMessageBox::StandardButton which)
 {
     auto tries = std::make_shared<int>(0);
     auto step = std::make_shared<std::function<void()>>();
-    *step = [which, tries, step] {
+    // The step holds itself weakly and each timer strongly, so the chain is freed when it ends.
+    *step = [which, tries, self = std::weak_ptr(step)] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (box && box->isVisible() && box->button(which)) {
@@ -29,14 +30,14 @@ void clickWhenShown(QMessageBox::StandardButton which)
             }
         }
         if (++*tries < 200) {
-            QTimer::singleShot(10, *step);
+            QTimer::singleShot(10, [s = self.lock()] { (*s)(); });
             return;
         }
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(w))
                 box->done(0);
     };
-    QTimer::singleShot(0, *step);
+    QTimer::singleShot(0, [step] { (*step)(); });
 }
 
 } // namespace

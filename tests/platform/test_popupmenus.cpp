@@ -138,7 +138,8 @@ TEST(RealPopupMenu, ChoosingAnItemRunsItsClick)
     setPopupMenus(nullptr);
     auto tries = std::make_shared<int>(0);
     auto step = std::make_shared<std::function<void()>>();
-    *step = [tries, step] {
+    // The step holds itself weakly and each timer strongly, so the chain is freed when it ends.
+    *step = [tries, self = std::weak_ptr(step)] {
         if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             for (QAction* a : m->actions())
                 if (a->objectName() == "mnuAnim")
@@ -147,11 +148,11 @@ TEST(RealPopupMenu, ChoosingAnItemRunsItsClick)
             return;
         }
         if (++*tries < 200)
-            QTimer::singleShot(10, *step);
+            QTimer::singleShot(10, [s = self.lock()] { (*s)(); });
         else if (QWidget* w = QApplication::activePopupWidget())
             w->close();
     };
-    QTimer::singleShot(0, *step);
+    QTimer::singleShot(0, [step] { (*step)(); });
     PopupMenu(p.menu, &p.open);
     EXPECT_EQ(p.clicked, std::vector<QString>{"mnuAnim"});
 }

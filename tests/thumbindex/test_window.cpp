@@ -39,8 +39,8 @@ TEST_F(IndexTest, ControlsStandWhereTheGridPutsThem)
     };
     for (const Pos& r : rows) {
         SCOPED_TRACE(r.name);
-        auto* c = x.findChild<vb::Control<QWidget>*>(r.name);
         QWidget* w = x.findChild<QWidget*>(r.name);
+        auto* c = dynamic_cast<vb::Control<QWidget>*>(w);
         ASSERT_NE(w, nullptr);
         float l, t, wd, h;
         if (auto* f = dynamic_cast<vb::Frame*>(w)) {
