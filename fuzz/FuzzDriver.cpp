@@ -17,14 +17,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <random>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)(void));
 
 namespace {
 
@@ -105,6 +106,25 @@ void onSignal(int sig)
     dumpCurrent();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
+}
+
+// Each sanitizer runtime keeps its own death callback (ASan and UBSan are two libraries with gcc), so the
+// input is dumped from every one that is loaded.
+void hookSanitizerReports()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (!info->dlpi_name || !std::strstr(info->dlpi_name, "san"))
+                return 0;
+            if (void* lib = ::dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD)) {
+                using SetCallback = void (*)(void (*)(void));
+                if (auto set = reinterpret_cast<SetCallback>(::dlsym(lib, "__sanitizer_set_death_callback")))
+                    set(dumpCurrent);
+                ::dlclose(lib);
+            }
+            return 0;
+        },
+        nullptr);
 }
 
 void runOne(const Bytes& input)
@@ -295,8 +315,7 @@ int main(int argc, char** argv)
 
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(sig, onSignal);
-    if (__sanitizer_set_death_callback)
-        __sanitizer_set_death_callback(dumpCurrent);
+    hookSanitizerReports();
 
     // A watchdog: an input that runs too long is a hang, and is reported like a crash.
     std::thread([timeout] {
