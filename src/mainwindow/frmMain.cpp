@@ -287,6 +287,8 @@ void FrmMain::createControls()
     // ops events
     cmdSave->Click = [this] { cmdSave_Click(); };
     cmdClip->Click = [this] { cmdClip_Click(); };
+    cmdPrint->Click = [this] { cmdPrint_Click(); };
+    cmdGrab->Click = [this] { cmdGrab_Click(); };
 
     // imagelist events
     wireImageList();

@@ -180,3 +180,13 @@ TEST_F(CaptureTest, GrabIntoTheBrowsedFolderReloadsOnlyWhenBitmapsAreListed)
         resetProgramState();
     }
 }
+
+TEST_F(CaptureTest, TheToolbarButtonsOpenTheGrabAndThePrintDialogs)
+{
+    FrmMain& f = onMovie(1);
+    f.cmdGrab->click();
+    EXPECT_EQ(dialogs->openCalls.size(), 1u);
+    f.cmdPrint->click();
+    EXPECT_EQ(dialogs->printCalls.size(), 1u);
+    EXPECT_TRUE(f.cmdGrab->Enabled());
+}
