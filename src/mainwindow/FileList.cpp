@@ -7,6 +7,7 @@
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/VbError.h"
+#include "view/PictureCache.h"
 
 namespace vedral {
 
@@ -112,6 +113,7 @@ void FrmMain::Carica_ListaImages(const QString& StartFile)
 
     g.CurIndex = -1;
     g.FileList = QStringList{QString()};
+    viewPictures().clear();
     g.ThumbFailed = {false};
     vb::DoEvents();
     if (superseded())

@@ -12,6 +12,7 @@
 #include "runtime/VbError.h"
 #include "thumbindex/ThumbLoader.h"
 #include "thumbindex/frmIndex.h"
+#include "view/PictureCache.h"
 #include "view/PictureDecoders.h"
 #include "view/TypeKeyRule.h"
 #include "view/frmMessage.h"
@@ -432,6 +433,10 @@ void FrmIndex::Carica_Preview()
     if (!g.IndexHiddenByMinimize && g.IndexOpen && !g.FullScreenOn && !isVisible())
         show();
     g.IndexLoading = 0;
+    // The page is built: the main window's neighbours are decoded ahead now.
+    if (!g.MovieShown && m.ListFolder == g.CurFolder && g.CurIndex >= 0 && g.CurIndex < g.FileList.size() &&
+        g.FileList.at(g.CurIndex) == g.CurFile && !m.ImgEgg->Picture().isEmpty())
+        wantAround(viewPictures(), g.CurFolder, g.FileList, g.CurIndex, g.CycleOn);
     if (!yieldFor(gen))
         return;
 

@@ -9,6 +9,7 @@
 #include "runtime/Globals.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
+#include "view/PictureCache.h"
 #include "view/PictureDecoders.h"
 #include "view/TypeKeyRule.h"
 #include "view/frmMessage.h"
@@ -46,7 +47,7 @@ void FrmMain::LoadViewPicture(const QString& Source)
     if (Source.isEmpty()) {
         installPictureDecoders();
         vb::Screen().setMousePointer(vb::vbHourglass);
-        ImgEgg->setPicture(vb::LoadPictureYielding(ShownPath()));
+        ImgEgg->setPicture(viewPictures().load(ShownPath(), vb::LoadPictureYielding));
         vb::Screen().setMousePointer(vb::vbDefault);
     } else if (Source != QLatin1String("ImgEgg")) {
         bool ok = false;
@@ -385,6 +386,11 @@ void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& So
     LayoutStatusBar();
     cmdGrab->setEnabled_(g.MovieShown);
     ignoringErrors([&] { cmdNext->SetFocus(); });
+    // The neighbours are decoded while this one is looked at; while an index page is built, once it is built.
+    if (!g.MovieShown && !shownByFullPath_ && g.IndexLoading == 0 && !ImgEgg->Picture().isEmpty())
+        wantAround(viewPictures(), g.CurFolder, g.FileList, g.CurIndex, g.CycleOn);
+    else
+        viewPictures().want({});
 }
 
 void FrmMain::ClearView()

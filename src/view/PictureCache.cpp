@@ -1,0 +1,288 @@
+#include "view/PictureCache.h"
+#include "runtime/FileSystem.h"
+#include "view/TypeKeyRule.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <QThreadPool>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sys/stat.h>
+#include <vector>
+
+namespace vedral {
+
+std::optional<FileStamp> FileStamp::of(const QString& path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    FileStamp s;
+    s.size = st.st_size;
+    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    s.inode = st.st_ino;
+    s.device = st.st_dev;
+    return s;
+}
+
+namespace {
+
+// Two workers: the next and the previous picture decode side by side, and the other cores stay free.
+QThreadPool& cachePool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        p->setExpiryTimeout(30000);
+        // A decode still running at exit must end before the statics it uses go.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] {
+                cachePool().clear();
+                cachePool().waitForDone();
+            });
+        return p;
+    }();
+    return *pool;
+}
+
+struct Entry {
+    quint64 id = 0;
+    QString path;
+    FileStamp stamp;
+    bool ready = false;
+    bool failed = false;
+    vb::Picture picture;
+};
+
+} // namespace
+
+struct PictureCache::Shared {
+    Decoder decoder;
+    mutable std::mutex m;
+    mutable std::condition_variable cv;
+    std::vector<Entry> entries;
+    quint64 nextId = 1;
+    int running = 0;
+
+    std::vector<Entry>::iterator find(const QString& path)
+    {
+        return std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == path; });
+    }
+    std::vector<Entry>::iterator findId(quint64 id)
+    {
+        return std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
+    }
+    // Makes room for one more entry, never letting go of keep.
+    void makeRoom(const QString& keep)
+    {
+        while (int(entries.size()) >= Capacity) {
+            auto victim = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path != keep; });
+            if (victim == entries.end())
+                break;
+            entries.erase(victim);
+        }
+    }
+};
+
+PictureCache::PictureCache(Decoder decoder) : s_(std::make_shared<Shared>())
+{
+    s_->decoder = decoder ? std::move(decoder) : Decoder([](const QString& p) { return vb::LoadPicture(p); });
+}
+
+PictureCache::~PictureCache() { clear(); }
+
+std::optional<vb::Picture> PictureCache::take(const QString& path)
+{
+    std::unique_lock<std::mutex> lock(s_->m);
+    auto it = s_->find(path);
+    if (it == s_->entries.end())
+        return std::nullopt;
+    const quint64 id = it->id;
+    // A decode of this very file is under way: it is nearer its end than a new one would be.
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool windowThread = app && QThread::currentThread() == app->thread();
+    for (;;) {
+        it = s_->findId(id);
+        if (it == s_->entries.end())
+            return std::nullopt;
+        if (it->ready)
+            break;
+        if (s_->cv.wait_for(lock, std::chrono::milliseconds(10), [&] {
+                auto e = s_->findId(id);
+                return e == s_->entries.end() || e->ready;
+            }))
+            continue;
+        if (windowThread) {
+            // The windows keep painting; user input waits, as a command would act on a half-shown file.
+            lock.unlock();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            lock.lock();
+        }
+    }
+    // A failed decode is done again by the caller, which reports the error as it always does.
+    if (it->failed || FileStamp::of(path) != std::optional<FileStamp>(it->stamp)) {
+        s_->entries.erase(it);
+        return std::nullopt;
+    }
+    return it->picture;
+}
+
+vb::Picture PictureCache::load(const QString& path, const std::function<vb::Picture(const QString&)>& load)
+{
+    if (std::optional<vb::Picture> cached = take(path))
+        return *cached;
+    const std::optional<FileStamp> before = FileStamp::of(path);
+    vb::Picture picture = load(path);
+    // Kept only when the file did not change while it was read.
+    if (before && !picture.isEmpty() && FileStamp::of(path) == before) {
+        std::lock_guard<std::mutex> lock(s_->m);
+        if (auto it = s_->find(path); it != s_->entries.end())
+            s_->entries.erase(it);
+        s_->makeRoom(path);
+        Entry e;
+        e.id = s_->nextId++;
+        e.path = path;
+        e.stamp = *before;
+        e.ready = true;
+        e.picture = picture;
+        s_->entries.push_back(std::move(e));
+    }
+    return picture;
+}
+
+void PictureCache::want(const QStringList& paths, const QString& shown)
+{
+    QStringList wanted;
+    // The shown picture stays when it is held; it is not decoded again here (its load may have failed).
+    {
+        std::lock_guard<std::mutex> lock(s_->m);
+        if (!shown.isEmpty() && s_->find(shown) != s_->entries.end())
+            wanted.append(shown);
+    }
+    for (const QString& p : paths)
+        if (!p.isEmpty() && !wanted.contains(p) && wanted.size() < Capacity)
+            wanted.append(p);
+
+    std::vector<Entry> dropped; // pictures are let go outside the lock
+    std::vector<std::pair<quint64, QString>> start;
+    {
+        std::lock_guard<std::mutex> lock(s_->m);
+        for (auto it = s_->entries.begin(); it != s_->entries.end();) {
+            if (wanted.contains(it->path)) {
+                ++it;
+            } else {
+                dropped.push_back(std::move(*it));
+                it = s_->entries.erase(it);
+            }
+        }
+        for (const QString& p : std::as_const(wanted)) {
+            if (p == shown || s_->find(p) != s_->entries.end())
+                continue;
+            const std::optional<FileStamp> stamp = FileStamp::of(p);
+            if (!stamp)
+                continue;
+            s_->makeRoom(p);
+            Entry e;
+            e.id = s_->nextId++;
+            e.path = p;
+            e.stamp = *stamp;
+            start.emplace_back(e.id, p);
+            s_->entries.push_back(std::move(e));
+            ++s_->running;
+        }
+    }
+    dropped.clear();
+
+    for (const auto& [id, path] : start) {
+        std::shared_ptr<Shared> s = s_;
+        cachePool().start([s, id = id, path = path] {
+            bool wanted;
+            {
+                std::lock_guard<std::mutex> lock(s->m);
+                wanted = s->findId(id) != s->entries.end();
+            }
+            vb::Picture picture;
+            bool failed = false;
+            if (wanted) {
+                try {
+                    picture = s->decoder(path);
+                } catch (...) {
+                    failed = true;
+                }
+            }
+            const std::optional<FileStamp> after = wanted ? FileStamp::of(path) : std::nullopt;
+            {
+                std::lock_guard<std::mutex> lock(s->m);
+                if (auto it = s->findId(id); it != s->entries.end()) {
+                    if (after != std::optional<FileStamp>(it->stamp)) {
+                        s->entries.erase(it); // changed while it was read: decoded again when shown
+                    } else {
+                        it->ready = true;
+                        it->failed = failed || picture.isEmpty();
+                        it->picture = failed ? vb::Picture() : picture;
+                    }
+                }
+                --s->running;
+            }
+            s->cv.notify_all();
+        });
+    }
+}
+
+void PictureCache::clear()
+{
+    std::vector<Entry> dropped;
+    {
+        std::lock_guard<std::mutex> lock(s_->m);
+        dropped.swap(s_->entries);
+    }
+    s_->cv.notify_all();
+}
+
+int PictureCache::count() const
+{
+    std::lock_guard<std::mutex> lock(s_->m);
+    return int(s_->entries.size());
+}
+
+int PictureCache::decoding() const
+{
+    std::lock_guard<std::mutex> lock(s_->m);
+    return s_->running;
+}
+
+void PictureCache::waitIdle() const
+{
+    std::unique_lock<std::mutex> lock(s_->m);
+    s_->cv.wait(lock, [&] { return s_->running == 0; });
+}
+
+PictureCache& viewPictures()
+{
+    static PictureCache* cache = new PictureCache; // outlives the windows; its workers hold its state
+    return *cache;
+}
+
+void wantAround(PictureCache& cache, const QString& folder, const QStringList& names, int index, bool cycle)
+{
+    const int upper = int(names.size()) - 1;
+    if (index < 0 || index > upper) {
+        cache.want({});
+        return;
+    }
+    auto picture = [&](int i) {
+        if (i < 0 || i > upper || names.at(i).isEmpty())
+            return QString();
+        const QString key = TypeKeyRule(names.at(i));
+        if (isMovieKey(key) || isPowerPointKey(key))
+            return QString();
+        return vb::joinPath(folder, names.at(i));
+    };
+    const int next = index < upper ? index + 1 : (cycle && upper > 0 ? 0 : -1);
+    cache.want({picture(next), picture(index - 1)}, picture(index));
+}
+
+} // namespace vedral
