@@ -122,8 +122,11 @@ void FrmMain::Carica_ListaImages(const QString& StartFile)
     // The scan: each accepted name is added with its length, yielding after each one.
     const QString folder = g.CurFolder;
     const QString key = g.TypeKey;
-    const QStringList names = vb::Dir(ListingPattern(folder, key), 0);
     const auto accepted = AcceptedExtensions(key);
+    // Filtered before the sort: in a big folder most names are not the type's.
+    const QStringList names = vb::Dir(ListingPattern(folder, key), 0, [&accepted](const QString& name) {
+        return !accepted || accepted->contains(ExtensionOf(name));
+    });
     double total = 0;
     int index = -1;
     for (const QString& name : names) {

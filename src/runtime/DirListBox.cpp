@@ -48,6 +48,7 @@ QStringList ancestorsOf(const QString& path)
 // unreadable folder gives none.
 QStringList subfoldersOf(const QString& path)
 {
+    // The same reading of the folder as the file list's, when that is fresh.
     const QStringList names = vb::SubfolderNames(path);
     QStringList out;
     out.reserve(names.size());

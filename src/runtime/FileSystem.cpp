@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLocale>
 #include <algorithm>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -70,6 +71,16 @@ public:
     ~Fd() { close(); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Fd& operator=(Fd&& o) noexcept
+    {
+        if (this != &o) {
+            close();
+            fd_ = o.fd_;
+            o.fd_ = -1;
+        }
+        return *this;
+    }
     int get() const { return fd_; }
     bool ok() const { return fd_ >= 0; }
     int close()
@@ -162,6 +173,83 @@ void copyFileNew(const QString& from, const QString& to, const struct stat& srcS
     ::fchmod(out.get(), srcSt.st_mode & 07777);
     if (out.close() != 0)
         fail(errno);
+}
+
+// One reading of a folder: names and the types the folder gives for them (links and unknown types are looked up
+// at each listing). The folder list and the file list read the same folder one after the other; the second takes
+// the first's reading while the folder is unchanged: same inode, same modification and change times, last changed
+// well before the reading (a change within the clock's step would leave the times as they were), and read lately.
+struct FolderReading {
+    QString folder;
+    struct stat st {};
+    qint64 readAtMs = 0;
+    std::vector<std::pair<QByteArray, unsigned char>> entries;
+};
+
+std::mutex& readingMutex()
+{
+    static std::mutex m;
+    return m;
+}
+FolderReading& lastReading()
+{
+    static FolderReading r;
+    return r;
+}
+
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 nsOf(const struct timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+bool sameFolderState(const struct stat& a, const struct stat& b)
+{
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && nsOf(a.st_mtim) == nsOf(b.st_mtim) &&
+           nsOf(a.st_ctim) == nsOf(b.st_ctim);
+}
+
+// The entries of folder ("." and ".." left out), with a descriptor kept open on it for the lookups; false when
+// it cannot be read.
+bool readFolder(const QString& folder, std::vector<std::pair<QByteArray, unsigned char>>& entries, Fd& dirFd)
+{
+    constexpr qint64 ReuseMs = 2000, SettledNs = 2'000'000'000;
+    Fd fd(::open(enc(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.ok())
+        return false;
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(readingMutex());
+        const FolderReading& r = lastReading();
+        if (r.folder == folder && sameFolderState(r.st, st) && nowMs() - r.readAtMs < ReuseMs) {
+            entries = r.entries;
+            dirFd = Fd(::dup(fd.get()));
+            return dirFd.ok();
+        }
+    }
+    const qint64 readAt = nowMs();
+    DIR* d = ::fdopendir(::dup(fd.get()));
+    if (!d)
+        return false;
+    entries.clear();
+    while (dirent* e = ::readdir(d)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        entries.emplace_back(QByteArray(n), e->d_type);
+    }
+    ::closedir(d);
+    struct stat after;
+    if (::fstat(fd.get(), &after) == 0 && sameFolderState(st, after) &&
+        readAt * 1'000'000 - nsOf(st.st_mtim) > SettledNs && readAt * 1'000'000 - nsOf(st.st_ctim) > SettledNs) {
+        std::lock_guard<std::mutex> lock(readingMutex());
+        FolderReading& r = lastReading();
+        r.folder = folder;
+        r.st = st;
+        r.readAtMs = readAt;
+        r.entries = entries;
+    }
+    dirFd = std::move(fd);
+    return true;
 }
 
 } // namespace
@@ -261,7 +349,7 @@ bool wildcardMatch(const QString& pattern, const QString& name)
     return at(0, 0);
 }
 
-QStringList Dir(const QString& pathPattern, int attributes)
+QStringList Dir(const QString& pathPattern, int attributes, const std::function<bool(const QString&)>& accept)
 {
     if (pathPattern.isEmpty() || attributes == vbVolume)
         return {};
@@ -271,35 +359,38 @@ QStringList Dir(const QString& pathPattern, int attributes)
 
     if (!wildcard.isEmpty() && !hasWildcards(wildcard)) {
         struct stat st;
-        if (!statPath(pathPattern, st) || !qualifies(wildcard, st, attributes))
+        if (!statPath(pathPattern, st) || !qualifies(wildcard, st, attributes) || (accept && !accept(wildcard)))
             return {};
         return {wildcard};
     }
     if (wildcard.isEmpty())
         wildcard = QStringLiteral("*");
+    // "*" and "*.*" match every name: no need to try each one.
+    const bool everyName = wildcard == QLatin1String("*") || wildcard == QLatin1String("*.*");
 
-    DIR* d = ::opendir(enc(folder).constData());
-    if (!d)
+    std::vector<std::pair<QByteArray, unsigned char>> entries;
+    Fd dirFd(-1);
+    if (!readFolder(folder, entries, dirFd))
         return {};
     QStringList names;
-    while (dirent* e = ::readdir(d)) {
-        const QString name = decodeFileName(QByteArray(e->d_name));
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
+    for (const auto& [raw, type] : entries) {
+        const QString name = decodeFileName(raw);
+        // The cheap tests first: in a big folder most names fall at the caller's filter.
+        if (accept && !accept(name))
             continue;
-        if (!wildcardMatch(wildcard, name))
+        if (!everyName && !wildcardMatch(wildcard, name))
             continue;
         struct stat st;
-        if (e->d_type == DT_REG) {
+        if (type == DT_REG) {
             st.st_mode = S_IFREG;
-        } else if (e->d_type == DT_DIR) {
+        } else if (type == DT_DIR) {
             st.st_mode = S_IFDIR;
-        } else if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0) {
+        } else if (::fstatat(dirFd.get(), raw.constData(), &st, 0) != 0) {
             continue; // a dangling link or an entry that vanished
         }
         if (qualifies(name, st, attributes))
             names.append(name);
     }
-    ::closedir(d);
 
     sortNatural(names);
     return names;
@@ -307,19 +398,22 @@ QStringList Dir(const QString& pathPattern, int attributes)
 
 QStringList SubfolderNames(const QString& folder)
 {
-    DIR* d = ::opendir(enc(folder).constData());
-    if (!d)
+    std::vector<std::pair<QByteArray, unsigned char>> entries;
+    Fd dirFd(-1);
+    if (folder.isEmpty() || !readFolder(folder, entries, dirFd))
         return {};
     QStringList names;
-    while (dirent* e = ::readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue; // ".", ".." and hidden folders
+    for (const auto& [raw, type] : entries) {
+        if (raw.startsWith('.') || type == DT_REG)
+            continue;
         struct stat st;
-        if (e->d_type == DT_DIR || ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) &&
-                                    ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)))
-            names.append(decodeFileName(QByteArray(e->d_name)));
+        if (type == DT_DIR)
+            st.st_mode = S_IFDIR;
+        else if (::fstatat(dirFd.get(), raw.constData(), &st, 0) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            names.append(decodeFileName(raw));
     }
-    ::closedir(d);
     sortNatural(names);
     return names;
 }
@@ -327,10 +421,22 @@ QStringList SubfolderNames(const QString& folder)
 void sortNatural(QStringList& names)
 {
     static const QCollator collator = nameCollator();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = collator.compare(a, b);
-        return c != 0 ? c < 0 : a < b;
+    if (names.size() < 2)
+        return;
+    // Each name's collation key is made once, not at every comparison.
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        keys.emplace_back(collator.sortKey(names.at(i)), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        const int c = a.first.compare(b.first);
+        return c != 0 ? c < 0 : names.at(a.second) < names.at(b.second);
     });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const auto& k : keys)
+        sorted.append(names.at(k.second));
+    names = std::move(sorted);
 }
 
 qint64 FileLen(const QString& path)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vb {
 
@@ -28,7 +29,9 @@ bool wildcardMatch(const QString& pattern, const QString& name);
 // Normal files are regular files (a link counts as its target; dangling links are left out); vbHidden adds names
 // starting with "."; vbDirectory adds folders (never "." and ".."); vbVolume alone gives nothing (labels come from
 // the drives service). A missing, unreadable or non-folder folder gives an empty list.
-QStringList Dir(const QString& pathPattern, int attributes = 0);
+// accept, when given, is asked first about each name (it may only narrow the list); the sort then takes only the
+// names that pass.
+QStringList Dir(const QString& pathPattern, int attributes = 0, const std::function<bool(const QString&)>& accept = {});
 
 // The names of a folder's subfolders as Dir lists them (natural order, no hidden ones), a link counting as its
 // target: a link to a folder is one, a link to a pipe or a device is not. An unreadable folder gives none.
