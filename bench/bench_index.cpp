@@ -1,7 +1,8 @@
-// An index page of 24 JPEGs of 6000 x 4000 (made here): the time to fill the page and to show its first cell,
+// An index page of 24 JPEGs of 6000 x 4000 (the fixtures of bench/make_fixtures.sh): the time to fill the page and to show its first cell,
 // and the page's peak memory; beside vipsthumbnail making 24 thumbnails of the same files (when installed) and
 // a sequential single-thread scaled decode. Targets: the page in under half of vipsthumbnail's time, the first
 // cell within 60 ms, peak memory under 600 MB.
+#include "BenchFixtures.h"
 #include "common/TestEnv.h"
 #include "core/State.h"
 #include "mainwindow/Program.h"
@@ -38,6 +39,15 @@ const QSize ThumbBox(87, 65); // the cell's thumbnail box, 1300 x 975 twips
 // Photo-like pictures: smooth gradients and shapes with mild noise, each file its own colours.
 void makePictures()
 {
+    // By default the camera-sized fixtures; VEDRAL_BENCH_SYNTHETIC=1 makes smoother pictures here instead.
+    if (!qEnvironmentVariableIntValue("VEDRAL_BENCH_SYNTHETIC")) {
+        files = bench::photos().mid(0, Files);
+        folder = QFileInfo(files.value(0)).path();
+        if (files.size() == Files)
+            return;
+        std::fprintf(stderr, "the fixtures hold fewer than %d photos\n", Files);
+        std::exit(1);
+    }
     folder = env->mkdir("photos");
     // VEDRAL_BENCH_NOISY=1: twice the noise, about twice the bytes (harder to decode).
     const int shift = qEnvironmentVariableIntValue("VEDRAL_BENCH_NOISY") ? 29 : 30;

@@ -113,7 +113,10 @@ void FrmMain::Carica_ListaImages(const QString& StartFile)
 
     g.CurIndex = -1;
     g.FileList = QStringList{QString()};
-    viewPictures().clear();
+    if (g.PendingFile.isEmpty())
+        viewPictures().clear();
+    else
+        viewPictures().want({}, vb::joinPath(g.CurFolder, g.PendingFile));
     g.ThumbFailed = {false};
     vb::DoEvents();
     if (superseded())

@@ -5,6 +5,7 @@
 #include "core/State.h"
 #include "imagelist/frmList.h"
 #include "mainwindow/CommandLine.h"
+#include "view/PictureCache.h"
 #include "mainwindow/TypeFilter.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
@@ -69,6 +70,9 @@ void FrmMain::Form_Load()
     g.CommandLine = commandLinePath(g.CommandLine, QDir::currentPath());
     // A folder named on the command line is opened with nothing pending.
     const bool folderArgument = !g.CommandLine.isEmpty() && vb::isFolder(g.CommandLine);
+    // The named picture decodes on a worker from now on, while the windows are built.
+    if (!folderArgument)
+        wantEarly(viewPictures(), g.CommandLine);
     // A yield can run the window's own close (the user's, or the session's end): the start-up stops there,
     // as the windows it would go on with are gone.
     auto closed = [this] { return !IsLoaded(); };

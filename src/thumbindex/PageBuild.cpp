@@ -18,6 +18,7 @@
 #include "view/frmMessage.h"
 
 #include <QFileInfo>
+#include <malloc.h>
 #include <cmath>
 
 namespace vedral
@@ -433,6 +434,8 @@ void FrmIndex::Carica_Preview()
     if (!g.IndexHiddenByMinimize && g.IndexOpen && !g.FullScreenOn && !isVisible())
         show();
     g.IndexLoading = 0;
+    // The workers' scratch memory (file bytes, full-size decodes) goes back to the system.
+    ::malloc_trim(0);
     // The page is built: the main window's neighbours are decoded ahead now.
     if (!g.MovieShown && m.ListFolder == g.CurFolder && g.CurIndex >= 0 && g.CurIndex < g.FileList.size() &&
         g.FileList.at(g.CurIndex) == g.CurFile && !m.ImgEgg->Picture().isEmpty())

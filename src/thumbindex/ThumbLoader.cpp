@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QThreadPool>
+#include <malloc.h>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -104,6 +105,8 @@ struct ThumbLoader::Shared {
 QThreadPool& ThumbLoader::pool()
 {
     static QThreadPool* p = [] {
+        // Each worker would otherwise keep its own malloc arena holding what its last decodes freed.
+        ::mallopt(M_ARENA_MAX, 4);
         auto* tp = new QThreadPool;
         // One core is left to the window, which fills the cells meanwhile.
         tp->setMaxThreadCount(std::max(2, QThread::idealThreadCount() - 1));

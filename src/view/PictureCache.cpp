@@ -1,5 +1,6 @@
 #include "view/PictureCache.h"
 #include "runtime/FileSystem.h"
+#include "view/PictureDecoders.h"
 #include "view/TypeKeyRule.h"
 
 #include <QCoreApplication>
@@ -283,6 +284,17 @@ void wantAround(PictureCache& cache, const QString& folder, const QStringList& n
     };
     const int next = index < upper ? index + 1 : (cycle && upper > 0 ? 0 : -1);
     cache.want({picture(next), picture(index - 1)}, picture(index));
+}
+
+void wantEarly(PictureCache& cache, const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QString key = TypeKeyRule(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    if (isMovieKey(key) || isPowerPointKey(key))
+        return;
+    installPictureDecoders(); // before a worker reads the decoder list
+    cache.want({path});
 }
 
 } // namespace vedral

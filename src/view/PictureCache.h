@@ -71,4 +71,7 @@ PictureCache& viewPictures();
 // the last when the list cycles). index is the shown entry of names in folder.
 void wantAround(PictureCache& cache, const QString& folder, const QStringList& names, int index, bool cycle);
 
+// Starts the decode of a picture that is about to be shown (the one named on the command line).
+void wantEarly(PictureCache& cache, const QString& path);
+
 } // namespace vedral
