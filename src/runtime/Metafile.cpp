@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -140,6 +141,7 @@ struct WmfInfo {
     int left = 0, top = 0, right = 0, bottom = 0, inch = 0;
     qsizetype headerAt = 0;
     qsizetype end = 0;         // just past the closing record
+    qsizetype records = 0;     // the closing record aside
     quint32 maxRecordWords = 0;
     WmfMapping map;            // as it stands at the first drawing record
 };
@@ -313,6 +315,7 @@ bool parseWmf(const QByteArray& d, WmfInfo& info, QString* error)
             return fail(error, QStringLiteral("WMF cut short inside a record"));
         if (words == 3 && function == 0) {
             info.end = pos + 6;
+            info.records = records;
             break;
         }
         info.maxRecordWords = std::max(info.maxRecordWords, words);
@@ -739,6 +742,7 @@ bool wmfToSvg(const QByteArray& data, MetafileData& out, QString* error)
         return failed(e);
 
     out.format = MetafileFormat::Wmf;
+    out.records = info.records;
     out.svg = QByteArray::fromStdString(sink.text);
     out.frameHimetric = himetric;
     out.naturalPx = px;
@@ -769,8 +773,8 @@ bool emfToSvg(const QByteArray& data, MetafileData& out, QString* error)
     const quint32 headerSize = u32(data, 4);
     if (headerSize < EmfHeaderMin || headerSize % 4 != 0 || headerSize > quint64(n))
         return fail(error, QStringLiteral("EMF header with a bad size"));
-    qsizetype pos = 0, end = 0;
-    for (qsizetype records = 0; end == 0; ++records) {
+    qsizetype pos = 0, end = 0, records = 0;
+    for (; end == 0; ++records) {
         if (records >= MetafileMaxRecords) // the header and the closing record count too
             return fail(error, QStringLiteral("EMF with too many records"));
         if (n - pos < 8)
@@ -863,6 +867,7 @@ bool emfToSvg(const QByteArray& data, MetafileData& out, QString* error)
     svg += "</svg>\n";
 
     out.format = MetafileFormat::Emf;
+    out.records = std::max<qsizetype>(records - 2, 0);
     out.svg = svg;
     out.frameHimetric = himetric;
     out.naturalPx = px;
@@ -905,25 +910,53 @@ QByteArray normalizedRoot(const QByteArray& svg)
 // A metafile picture: the SVG renderer, kept to draw the frame into any rectangle and nothing outside it.
 class MetafileSource : public VectorSource {
 public:
-    explicit MetafileSource(const QByteArray& svg) : renderer_(svg) {}
+    explicit MetafileSource(const QByteArray& svg) : renderer_(std::make_unique<QSvgRenderer>(svg)) {}
+    // A heavy drawing is drawn here once, at its natural size within the bound, and shown from that image; the
+    // parsed drawing is let go.
+    MetafileSource(const QByteArray& svg, const MetafileData& metafile) : MetafileSource(svg)
+    {
+        if (metafile.records <= MetafileHeavyRecords || !renderer_->isValid())
+            return;
+        const QSize side(MetafileHeavyImageSide, MetafileHeavyImageSide);
+        const QSize size = metafile.naturalPx.boundedTo(side) == metafile.naturalPx
+                               ? metafile.naturalPx
+                               : metafile.naturalPx.scaled(side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return;
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        renderer_->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+        painter.end();
+        drawn_ = image;
+        renderer_.reset();
+    }
     // A picture read on a worker is drawn and let go by the window thread: its renderer belongs there.
     void handToWindowThread()
     {
-        if (QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
-            renderer_.moveToThread(app->thread());
+        QCoreApplication* app = QCoreApplication::instance();
+        if (renderer_ && app && QThread::currentThread() != app->thread())
+            renderer_->moveToThread(app->thread());
     }
-    bool valid() const { return renderer_.isValid(); }
+    bool valid() const { return !drawn_.isNull() || renderer_->isValid(); }
     void render(QPainter& painter, const QRectF& target) const override
     {
         painter.save();
         painter.setClipRect(target, Qt::IntersectClip);
-        // QSvgRenderer::render is not const; drawing changes nothing it holds.
-        const_cast<QSvgRenderer&>(renderer_).render(&painter, target);
+        if (!drawn_.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(target, drawn_);
+        } else {
+            renderer_->render(&painter, target);
+        }
         painter.restore();
     }
 
 private:
-    QSvgRenderer renderer_;
+    std::unique_ptr<QSvgRenderer> renderer_;
+    QImage drawn_;
 };
 
 } // namespace
@@ -1027,7 +1060,7 @@ std::optional<Picture> decodeMetafilePicture(const QByteArray& data, const QStri
     const std::optional<MetafileData> metafile = convert(data, nullptr);
     if (!metafile)
         throw VbError(ErrInvalidPicture);
-    auto source = std::make_shared<MetafileSource>(metafile->svg);
+    auto source = std::make_shared<MetafileSource>(metafile->svg, *metafile);
     if (!source->valid())
         throw VbError(ErrInvalidPicture);
     source->handToWindowThread();

@@ -26,6 +26,8 @@ struct MetafileData {
     QSizeF frameHimetric;
     // The frame in pixels: HIMETRIC x 1440 / 2540 twips, 15 twips to a pixel.
     QSize naturalPx;
+    // Its records, the header and closing record aside.
+    qsizetype records = 0;
 };
 
 // Bounds of a metafile the program draws: more records, or a drawing longer than this, is refused as damaged,
@@ -33,6 +35,11 @@ struct MetafileData {
 constexpr qsizetype MetafileMaxRecords = 100000;
 constexpr qsizetype MetafileMaxSvgBytes = qsizetype(32) << 20;
 constexpr qint64 MetafileMaxFileBytes = qint64(64) << 20;
+// A picture of more records than this is drawn once, where it is read, at its natural size (at most
+// MetafileHeavyImageSide pixels a side), and shown from that image: drawing it anew at each paint would hold the
+// window thread for seconds.
+constexpr qsizetype MetafileHeavyRecords = 20000;
+constexpr int MetafileHeavyImageSide = 2048;
 
 // Decodes a metafile. Nothing (with a reason in error) when the bytes are not a metafile, or a damaged or
 // truncated one; the caller reports that as an invalid picture.

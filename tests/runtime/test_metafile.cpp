@@ -911,3 +911,28 @@ TEST(Metafile, APlaceableFileIsShownThroughItsOwnWindow)
             EXPECT_TRUE(near(img.pixelColor(p), Red)) << p.x() << "," << p.y() << " " << colourAt(img, p.x(), p.y());
     }
 }
+
+TEST(Metafile, AHeavyDrawingIsShownAsDrawnOnceWhereItWasRead)
+{
+    // The same red left half, drawn by more records than are drawn at each paint, and by fewer: both pictures
+    // show the same at any size, the heavy one from its image.
+    auto drawing = [](qsizetype records) {
+        Emf e;
+        e.nullPen().brush(1, Red);
+        for (qsizetype i = 4; i < records; ++i)
+            e.rectangle(0, 0, 100, 100);
+        return e.build(StandardFrame);
+    };
+    for (const qsizetype records : {MetafileHeavyRecords - 10, MetafileHeavyRecords + 10}) {
+        SCOPED_TRACE(records);
+        const auto picture = decodeMetafilePicture(drawing(records), QStringLiteral("heavy.emf"));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->sizePx(), QSize(200, 100));
+        for (const QSize size : {QSize(200, 100), QSize(60, 30), QSize(3000, 1500)}) {
+            const QImage img = picture->toImage(size, White);
+            const int w = size.width(), h = size.height();
+            EXPECT_TRUE(near(img.pixelColor(w / 4, h / 2), Red)) << w << " " << colourAt(img, w / 4, h / 2);
+            EXPECT_TRUE(near(img.pixelColor(w * 3 / 4, h / 2), White)) << w << " " << colourAt(img, w * 3 / 4, h / 2);
+        }
+    }
+}
