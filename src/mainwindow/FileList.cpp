@@ -86,7 +86,7 @@ QString FolderSummaryText(int count, double totalBytes)
     return QString::number(count) + QStringLiteral("     ") + size;
 }
 
-void FrmMain::Carica_ListaImages(const QString& StartFile)
+void FrmMain::Carica_ListaImages(QString StartFile)
 {
     auto& g = G();
     // A later build that starts while this one yields wins: this one stops where it is.

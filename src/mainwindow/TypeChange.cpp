@@ -73,7 +73,7 @@ void FrmMain::CboType_Click()
             }
             g.TypeIndex = CboType->ListIndex();
             // A copy: the build scans with CurFile as its working variable.
-            Carica_ListaImages(QString(g.CurFile)); // the shown file stays shown
+            Carica_ListaImages(g.CurFile); // the shown file stays shown
             g.KeepMovie = false;
             if (listIsEmpty()) {
                 cmdAdd->setEnabled_(false);

@@ -112,7 +112,7 @@ public:
     void cmdHelp_Click();
     void Carica_URL();
     bool Testa_CDRom(const QString& path);
-    void Carica_ListaImages(const QString& StartFile);
+    void Carica_ListaImages(QString StartFile); // by value: callers pass g.CurFile, which the scan overwrites
     void Mostra_Image(bool Back, const QString& FileName, const QString& Source, bool FullPath, double StartPos);
     // Hides the picture, the browser and the player, letting the player's file go.
     void ClearView();

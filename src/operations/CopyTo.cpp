@@ -49,7 +49,7 @@ void FrmMain::cmdSave_Click()
         g.SaveFolder = FolderOf(target);
         if (g.SaveFolder == g.CurFolder) {
             // A copy: the build scans with CurFile as its working variable.
-            Carica_ListaImages(QString(g.CurFile));
+            Carica_ListaImages(g.CurFile);
             if (frmIndexLoaded())
                 frmIndex().Carica_Preview();
         }

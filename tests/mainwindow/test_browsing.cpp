@@ -516,3 +516,20 @@ TEST_F(BrowsingTest, VolumeUnmountedUnderTheProgramAsksAndFallsBackToAppDrive)
     EXPECT_EQ(m.DriveOfList(), m.AppDrive);
     EXPECT_EQ(G().CurFolder, usb);
 }
+
+namespace {
+
+// The reload is handed the shown name itself (g.CurFile), which it rewrites while it scans the folder.
+TEST_F(BrowsingTest, ReloadGivenTheShownNameItselfKeepsThatFileShown)
+{
+    picture(QStringLiteral("pics/a.bmp"));
+    picture(QStringLiteral("pics/b.bmp"));
+    picture(QStringLiteral("pics/c.bmp"));
+    FrmMain& m = startOn(env.root() + "/pics");
+    m.Mostra_Image(false, QStringLiteral("b.bmp"), QString(), false, 0);
+    ASSERT_EQ(G().CurFile, QStringLiteral("b.bmp"));
+    m.Carica_ListaImages(G().CurFile);
+    EXPECT_EQ(G().CurFile, QStringLiteral("b.bmp"));
+}
+
+} // namespace

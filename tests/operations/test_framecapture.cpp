@@ -108,14 +108,16 @@ TEST_P(FrameVariants, TakeTheFrameAtTheMoviesSizeAndPutWindowAndPlayerBack)
     }
     EXPECT_EQ(taken.size(), c.size);
     EXPECT_TRUE(allOf(taken, QColor(0, 200, 80))) << "the frame itself, not black";
-    if (c.cmd == Cmd::Wallpaper)
+    if (c.cmd == Cmd::Wallpaper) {
         EXPECT_EQ(placeOf(f), before) << "the wallpaper's capture does not re-centre";
-    else
+    } else {
         expectPutBack(f, before);
+    }
     EXPECT_EQ(mp.PlayerState(), c.stateAfter);
     EXPECT_EQ(mp.ToolTipText(), "clip tip");
-    if (c.positionKept)
+    if (c.positionKept) {
         EXPECT_NEAR(mp.PlayPosition(), position, 0.5);
+    }
     EXPECT_TRUE(f.cmdClip->Enabled());
     EXPECT_TRUE(f.cmdGrab->Enabled());
     EXPECT_TRUE(f.cmdPrint->Enabled());
