@@ -337,6 +337,7 @@ int main(int argc, char** argv)
             runOne(readFile(f));
         }
         std::fprintf(stderr, "%s: %lld file(s) ran without failure\n", targetName.c_str(), qlonglong(replay.size()));
+        dumped = true; // a leak found at exit belongs to no one input
         return 0;
     }
 
@@ -365,5 +366,6 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "%s: %llu mutated inputs from %zu seeds in %.1f s (generator seed %llu): no failure\n",
                  targetName.c_str(), static_cast<unsigned long long>(done), corpus.size(), secs,
                  static_cast<unsigned long long>(seed));
+    dumped = true; // a leak found at exit belongs to no one input
     return 0;
 }
