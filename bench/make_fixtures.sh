@@ -11,7 +11,7 @@ for ((i = 0; i < count; ++i)); do
     f=$(printf '%s/photos/photo%02d.jpg' "$dir" "$i")
     [[ -s $f ]] && continue
     # Each picture its own seed; a few run side by side.
-    timeout 300 convert -seed $((i + 1)) -size 6000x4000 plasma:fractal -attenuate 0.6 +noise Gaussian \
+    timeout 300 convert -seed $((i + 1)) -size 6000x4000 plasma:fractal -attenuate 0.15 +noise Gaussian \
         -quality 90 "$f" &
     made+=($!)
     if (( ${#made[@]} >= 6 )); then wait "${made[0]}"; made=("${made[@]:1}"); fi

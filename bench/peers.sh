@@ -62,8 +62,8 @@ printf '%-58s %12s %12s %8s\n' "first picture, a file in a folder of 100,000 ent
 
 read -r cold _ < <(bm bench_user BM_PicturePaintedCold)
 if command -v feh >/dev/null && need_screen; then
-    fehms=$(timed feh --cycle-once -D 0.01 -x "${photos[0]}")
-    printf '%-58s %12s %12s %8s\n' "6000x4000 JPEG painted (peer: feh, open to exit)" "$cold" "$fehms" "$(ratio "$cold" "$fehms")"
+    fehms=$(timed feh --on-last-slide quit -D 0.01 -x "${photos[0]}")
+    printf '%-58s %12s %12s %8s\n' "6000x4000 JPEG painted (peer: feh, start to quit after the paint)" "$cold" "$fehms" "$(ratio "$cold" "$fehms")"
 else
     printf '%-58s %12s %12s %8s\n' "6000x4000 JPEG painted (feh not installed)" "$cold" "-" "-"
 fi
