@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -567,6 +568,12 @@ MediaInfo VlcEngine::load(const QString& path)
     return infoOf(items_.front());
 }
 
+bool VlcEngine::realItem() const
+{
+    return current_ >= 0 && current_ < static_cast<int>(items_.size()) &&
+           isRealMediaName(localFileOf(items_[static_cast<size_t>(current_)]));
+}
+
 void VlcEngine::startItem(int index)
 {
     current_ = index;
@@ -589,7 +596,8 @@ void VlcEngine::unload()
     ++generation_;
     releaseMedia();
     running_ = paused_ = pauseAtFirstFrame_ = frameSinceStart_ = false;
-    pendingStart_ = startCheck_ = 0;
+    pendingStart_ = 0;
+    startCheck_ = -1;
     std::lock_guard<std::mutex> lock(frameMutex_);
     latest_ = QImage();
 }
@@ -598,8 +606,8 @@ void VlcEngine::resetToFirstItem()
 {
     libvlc_media_player_stop(mp_);
     ++generation_; // what the stopped input still had to say is old news
-    running_ = paused_ = pauseAtFirstFrame_ = frameSinceStart_ = false;
-    startCheck_ = 0;
+    running_ = paused_ = pauseAtFirstFrame_ = frameSinceStart_ = playingSeen_ = false;
+    startCheck_ = -1;
     if (current_ != 0 && !items_.empty())
         startItem(0);
 }
@@ -618,11 +626,12 @@ void VlcEngine::play()
     }
     running_ = true;
     paused_ = false;
-    frameSinceStart_ = false;
+    frameSinceStart_ = playingSeen_ = false;
     libvlc_media_player_play(mp_);
-    if (pendingStart_ > 0)
+    // RealMedia loses a seek made while it opens: it is made once it plays.
+    if (pendingStart_ > 0 && !realItem())
         libvlc_media_player_set_time(mp_, static_cast<libvlc_time_t>(pendingStart_ * 1000));
-    startCheck_ = pendingStart_;
+    startCheck_ = pendingStart_ > 0 ? pendingStart_ : -1;
     pendingStart_ = 0;
 }
 
@@ -662,16 +671,38 @@ void VlcEngine::seek(double seconds)
         pendingStart_ = seconds;
         return;
     }
-    libvlc_media_player_set_time(mp_, static_cast<libvlc_time_t>(seconds * 1000));
+    if (!playingSeen_) {
+        // Still opening: a seek now is lost, or (RealMedia) ends the movie. It is made once it plays.
+        startCheck_ = seconds;
+        return;
+    }
+    seekRunning(seconds);
+}
+
+void VlcEngine::seekRunning(double seconds)
+{
+    const libvlc_time_t target = static_cast<libvlc_time_t>(seconds * 1000);
+    if (realItem() && target < libvlc_media_player_get_time(mp_)) {
+        // RealMedia ends the movie on a seek back: start it again and go forward from the start.
+        const bool wasPaused = paused_;
+        resetToFirstItem();
+        pendingStart_ = seconds;
+        if (!wasPaused)
+            play(); // else the next play() starts from there
+        return;
+    }
+    libvlc_media_player_set_time(mp_, target);
 }
 
 void VlcEngine::onPlaying()
 {
     applyAudio();
-    // Some demuxers (RealMedia) lose a seek made while they open: seek again now that they play.
-    if (startCheck_ > 0 && running_ && libvlc_media_player_get_time(mp_) < (startCheck_ - 0.5) * 1000)
-        libvlc_media_player_set_time(mp_, static_cast<libvlc_time_t>(startCheck_ * 1000));
-    startCheck_ = 0;
+    playingSeen_ = true;
+    // A seek made while the movie opened (or lost by it) is made now that it plays.
+    const double target = startCheck_;
+    startCheck_ = -1;
+    if (target >= 0 && running_ && std::abs(libvlc_media_player_get_time(mp_) - target * 1000) > 500)
+        seekRunning(target);
 }
 
 void VlcEngine::applyAudio()

@@ -72,6 +72,9 @@ private:
     void releaseMedia();
     void applyAudio();
     void onPlaying();
+    void seekRunning(double seconds);
+    // The entry playing is RealMedia (its demuxers lose or end on some seeks).
+    bool realItem() const;
     MediaInfo infoOf(libvlc_media_t* m) const;
     // The natural size the container (or an MPEG video header) tells; empty when it does not.
     static QSize sizeOf(libvlc_media_t* m);
@@ -86,7 +89,8 @@ private:
     bool pauseAtFirstFrame_ = false; // a pause before any frame holds the first frame
     bool frameSinceStart_ = false;
     double pendingStart_ = 0; // a seek while stopped
-    double startCheck_ = 0;   // where the play just begun should start
+    double startCheck_ = -1;  // where the play just begun should be once it plays; -1: where it is
+    bool playingSeen_ = false; // the play begun has started really playing
     int volume_ = 100;
     bool mute_ = false;
 

@@ -212,6 +212,44 @@ TEST_F(VlcTest, PauseRightAfterStartHoldsTheFirstPicture)
     }
 }
 
+// The display puts a movie that starts by itself at 0 right away, and a seek bar may send it back: RealMedia
+// must play on through both (its demuxers end the movie on a seek back, or lose one made while opening).
+TEST_F(VlcTest, RealMediaPlaysOnAfterASeekToTheStartAndBack)
+{
+    for (const char* f : {"clip.rm", "clip_rv20.rm"}) {
+        SCOPED_TRACE(f);
+        auto p = makePlayer(true);
+        p->setMovieFile(clip(f));
+        p->setPlayPosition(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p->CurrentFrame().isNull(); }, 3000)) << "no frame";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p->PlayPosition() > 1.0 || p->PlayerState() != 2; }, 3000));
+        EXPECT_EQ(p->PlayerState(), 2) << "ended at once";
+
+        // Back to the start while playing: it plays on from there and still reaches its end.
+        p->setPlayPosition(0.2);
+        QTest::qWait(300);
+        EXPECT_EQ(p->PlayerState(), 2);
+        const QImage before = p->CurrentFrame();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p->CurrentFrame() != before; }, 2000)) << "no picture after the seek";
+        EXPECT_LT(p->PlayPosition(), 1.2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p->PlayPosition() > 1.0 || p->PlayerState() != 2; }, 3000));
+        EXPECT_EQ(p->PlayerState(), 2) << "the seek back ended it";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p->PlayerState() == 0; }, 4000)) << "no end";
+
+        // Paused, sent back, and played again: from there.
+        p->StartPlay();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p->PlayPosition() > 1.0 || p->PlayerState() != 2; }, 3000));
+        p->PausePlay();
+        p->setPlayPosition(0.5);
+        p->StartPlay();
+        QTest::qWait(400);
+        EXPECT_EQ(p->PlayerState(), 2);
+        EXPECT_GE(p->PlayPosition(), 0.5);
+        EXPECT_LT(p->PlayPosition(), 1.5);
+        p->StopPlay();
+    }
+}
+
 TEST_F(VlcTest, FitToMovieTakesTheNaturalSize)
 {
     for (const char* f : {"clip.avi", "clip.mpg"}) {

@@ -818,4 +818,24 @@ TEST_F(RealMovieDisplay, ClipsPlayWithTheirLengthAndBrokenOnesDoNotHang)
     EXPECT_TRUE(boxes->calls.empty());
 }
 
+// With "Play movies" a RealMedia movie starts by itself and plays on: the display's start position does
+// not end it.
+TEST_F(RealMovieDisplay, RealMediaStartsPlayingWithPlayMovies)
+{
+    FrmMain& f = start();
+    G().CycleOn = false;
+    G().FileList = QStringList{"clip.rm", "clip_rv20.rm"};
+    f.ListFolder = folder;
+    G().AutoPlay = true;
+    MediaPlayer& mp = *f.MediaPlayer1;
+    for (const char* n : {"clip.rm", "clip_rv20.rm"}) {
+        SCOPED_TRACE(n);
+        f.Mostra_Image(false, n, {}, false, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !mp.CurrentFrame().isNull() || mp.PlayerState() != 2; }, 4000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mp.PlayPosition() > 0.8 || mp.PlayerState() != 2; }, 3000));
+        EXPECT_EQ(mp.PlayerState(), MediaPlayer::Playing);
+        EXPECT_FALSE(mp.CurrentFrame().isNull());
+    }
+}
+
 } // namespace
