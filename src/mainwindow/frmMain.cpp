@@ -238,6 +238,8 @@ void FrmMain::createControls()
     Frame1->MouseDown = [this](int b, int s, float x, float y) { Frame1_MouseDown(b, s, x, y); };
     MediaPlayer1->KeyPress = [this](int& k) { MediaPlayer1_KeyPress(k); };
     MediaPlayer1->PlayStateChange = [this](int o, int n) { MediaPlayer1_PlayStateChange(o, n); };
+    MediaPlayer1->LengthChange = [this] { MediaPlayer1_LengthChange(); };
+    MediaPlayer1->NaturalSizeChange = [this] { MediaPlayer1_NaturalSizeChange(); };
 
     // shutdown events
     cmdAbout->Click = [this] { cmdAbout_Click(); };

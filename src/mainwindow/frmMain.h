@@ -319,6 +319,8 @@ public:
     void ImgEgg_DblClick();
     void MediaPlayer1_KeyPress(int& KeyAscii);
     void MediaPlayer1_PlayStateChange(int OldState, int NewState);
+    void MediaPlayer1_LengthChange();
+    void MediaPlayer1_NaturalSizeChange();
     void Form_MouseDown(int Button, int Shift, float X, float Y) override;
     void Form_MouseUp(int Button, int Shift, float X, float Y) override;
     void Form_Click() override;

@@ -140,10 +140,7 @@ MediaPlayer::MediaPlayer(QWidget* parent) : Control<QWidget>(parent), engine_(ma
     MediaEngine::Listener l;
     l.event = [this](EngineEvent e) { onEngineEvent(e); };
     l.time = [this](double t) { onTime(t); };
-    l.length = [this](double s) {
-        if (loaded_ && s > 0)
-            length_ = s;
-    };
+    l.length = [this](double s) { onLength(s); };
     l.size = [this](QSize s) { onSize(s); };
     l.frame = [this](const QImage& f) { onFrame(f); };
     engine_->setListener(std::move(l));
@@ -332,6 +329,15 @@ void MediaPlayer::onTime(double t)
     }
 }
 
+void MediaPlayer::onLength(double seconds)
+{
+    if (!loaded_ || !(seconds > 0) || seconds == length_)
+        return;
+    length_ = seconds;
+    if (LengthChange)
+        LengthChange();
+}
+
 void MediaPlayer::onSize(QSize s)
 {
     if (!loaded_ || s.isEmpty() || s == natural_)
@@ -339,6 +345,8 @@ void MediaPlayer::onSize(QSize s)
     natural_ = s;
     applyFit();
     update();
+    if (NaturalSizeChange)
+        NaturalSizeChange();
 }
 
 void MediaPlayer::onFrame(const QImage& f)

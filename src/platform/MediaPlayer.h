@@ -116,6 +116,12 @@ public:
     std::function<void(int OldState, int NewState)> PlayStateChange;
     std::function<void(int& KeyAscii)> KeyPress;
     std::function<void(int& KeyCode, int Shift)> KeyDown;
+    // The engine learnt the loaded movie's length, or a better one, after the load (an MPEG stream, a DVD
+    // tell it only once they play). Raised from the event loop.
+    std::function<void()> LengthChange;
+    // The engine learnt the movie's natural size after the load (a DVD tells it once it plays); with
+    // FitToMovie the control has already taken it. Raised from the event loop.
+    std::function<void()> NaturalSizeChange;
 
     void setVisible(bool visible) override;
 
@@ -132,6 +138,7 @@ private:
     void onTime(double t);
     void onSize(QSize s);
     void onFrame(const QImage& f);
+    void onLength(double seconds);
     void setState(int s);
     void resetMedia();
     void applyFit();

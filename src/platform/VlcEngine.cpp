@@ -51,6 +51,115 @@ QSize mpegSequenceSize(const QString& file)
     return w > 0 && h > 0 ? QSize(w, h) : QSize();
 }
 
+// ---- Lengths the containers keep in their headers, for the files whose length libvlc does not tell --------------
+
+constexpr qint64 ScanBytes = 512 * 1024;
+
+quint32 le32At(const QByteArray& d, qsizetype i)
+{
+    const auto b = [&](qsizetype k) { return static_cast<quint32>(static_cast<unsigned char>(d[i + k])); };
+    return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+}
+
+// AVI: frame time x frame count of the main header (the OpenDML header counts all parts of a large file).
+double aviLength(const QByteArray& head)
+{
+    if (!head.startsWith("RIFF") || head.mid(8, 4) != "AVI ")
+        return 0;
+    const qsizetype h = head.indexOf("avih");
+    if (h < 0 || h + 8 + 20 > head.size())
+        return 0;
+    const double usPerFrame = le32At(head, h + 8);
+    double frames = le32At(head, h + 8 + 16);
+    const qsizetype dml = head.indexOf("dmlh");
+    if (dml >= 0 && dml + 12 <= head.size())
+        frames = std::max(frames, static_cast<double>(le32At(head, dml + 8)));
+    return usPerFrame * frames / 1e6;
+}
+
+// The 33-bit time stamp of five bytes in the PES/pack layout (marker bits between the parts).
+qint64 stamp33(const unsigned char* b)
+{
+    return (static_cast<qint64>((b[0] >> 1) & 7) << 30) | (static_cast<qint64>(b[1]) << 22) |
+           (static_cast<qint64>(b[2] >> 1) << 15) | (static_cast<qint64>(b[3]) << 7) | (b[4] >> 1);
+}
+
+// The presentation time stamps (90 kHz) of the audio and video packets of an MPEG program stream.
+std::vector<qint64> mpegStamps(const QByteArray& d)
+{
+    std::vector<qint64> out;
+    const auto* u = reinterpret_cast<const unsigned char*>(d.constData());
+    const qsizetype n = d.size();
+    for (qsizetype i = 0; i + 9 < n; ++i) {
+        if (u[i] != 0 || u[i + 1] != 0 || u[i + 2] != 1 || u[i + 3] < 0xC0 || u[i + 3] > 0xEF)
+            continue;
+        qsizetype j = i + 6;
+        if ((u[j] & 0xC0) == 0x80) { // MPEG-2 PES header
+            if (j + 8 <= n && (u[j + 1] & 0x80) && ((u[j + 3] & 0xF1) == 0x21 || (u[j + 3] & 0xF1) == 0x31))
+                out.push_back(stamp33(u + j + 3));
+            continue;
+        }
+        while (j < n && j < i + 6 + 16 && u[j] == 0xFF) // MPEG-1: stuffing, buffer size, then the stamps
+            ++j;
+        if (j + 2 < n && (u[j] & 0xC0) == 0x40)
+            j += 2;
+        if (j + 5 <= n && ((u[j] & 0xF1) == 0x21 || (u[j] & 0xF1) == 0x31))
+            out.push_back(stamp33(u + j));
+    }
+    return out;
+}
+
+// MPEG-1/2 video: pictures a second by the sequence header's rate code.
+double mpegFrameRate(const QByteArray& head)
+{
+    const qsizetype i = head.indexOf(QByteArray("\x00\x00\x01\xB3", 4));
+    if (i < 0 || i + 8 > head.size())
+        return 0;
+    static const double rates[] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60};
+    const int code = static_cast<unsigned char>(head[i + 7]) & 0x0F;
+    return code > 0 && code < 9 ? rates[code] : 0;
+}
+
+qsizetype countPictures(const QByteArray& d, qsizetype from = 0)
+{
+    qsizetype count = 0;
+    for (qsizetype i = d.indexOf(QByteArray("\x00\x00\x01\x00", 4), from); i >= 0;
+         i = d.indexOf(QByteArray("\x00\x00\x01\x00", 4), i + 4))
+        ++count;
+    return count;
+}
+
+// An MPEG video stream without a container: the time code of its last group of pictures and the pictures
+// after it; a stream whose time codes stay at zero is counted picture by picture (when it is not too big).
+double mpegVideoLength(QFile& f, const QByteArray& head, const QByteArray& tail)
+{
+    const double fps = mpegFrameRate(head);
+    if (fps <= 0)
+        return 0;
+    const qsizetype g = tail.lastIndexOf(QByteArray("\x00\x00\x01\xB8", 4));
+    if (g >= 0 && g + 8 <= tail.size()) {
+        const quint32 v = (static_cast<quint32>(static_cast<unsigned char>(tail[g + 4])) << 24) |
+                          (static_cast<quint32>(static_cast<unsigned char>(tail[g + 5])) << 16) |
+                          (static_cast<quint32>(static_cast<unsigned char>(tail[g + 6])) << 8) |
+                          static_cast<unsigned char>(tail[g + 7]);
+        const quint32 tc = v >> 7;
+        const double seconds = ((tc >> 19) & 31) * 3600.0 + ((tc >> 13) & 63) * 60.0 + ((tc >> 6) & 63);
+        const double pictures = (tc & 63) + countPictures(tail, g);
+        if (seconds > 0 || f.size() <= tail.size())
+            return seconds + pictures / fps;
+    }
+    if (f.size() > 64 * 1024 * 1024 || !f.seek(0))
+        return 0;
+    qsizetype pictures = 0;
+    QByteArray carry;
+    while (!f.atEnd()) {
+        const QByteArray chunk = carry + f.read(4 * 1024 * 1024);
+        pictures += countPictures(chunk);
+        carry = chunk.right(3);
+    }
+    return pictures / fps;
+}
+
 bool isPlaylistName(const QString& path)
 {
     static const QStringList exts = {"asx", "lsx", "lsf", "wax", "wvx", "ram", "rmm", "ra"};
@@ -235,6 +344,30 @@ QStringList VlcEngine::readPlaylist(const QString& path)
             break;
     }
     return out;
+}
+
+double VlcEngine::lengthFromHeaders(const QString& path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = f.read(ScanBytes);
+    if (head.startsWith("RIFF"))
+        return aviLength(head);
+    const bool program = head.startsWith(QByteArray("\x00\x00\x01\xBA", 4));
+    const bool video = head.startsWith(QByteArray("\x00\x00\x01\xB3", 4));
+    if (!program && !video)
+        return 0;
+    QByteArray tail = head;
+    if (f.size() > head.size() && f.seek(std::max<qint64>(head.size(), f.size() - ScanBytes)))
+        tail = f.read(ScanBytes);
+    if (video)
+        return mpegVideoLength(f, head, tail);
+    const std::vector<qint64> first = mpegStamps(head), last = mpegStamps(tail);
+    if (first.empty() || last.empty())
+        return 0;
+    const qint64 span = *std::max_element(last.begin(), last.end()) - *std::min_element(first.begin(), first.end());
+    return span > 0 ? span / 90000.0 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -475,6 +608,8 @@ MediaInfo VlcEngine::infoOf(libvlc_media_t* m) const
     const libvlc_time_t d = libvlc_media_get_duration(m);
     if (d > 0)
         info.length = d / 1000.0;
+    else
+        info.length = lengthFromHeaders(localFileOf(m));
     const QSize size = current_ >= 0 && items_[static_cast<size_t>(current_)] == m ? visibleHint_ : sizeOf(m);
     info.width = std::max(0, size.width());
     info.height = std::max(0, size.height());

@@ -47,6 +47,9 @@ public:
     // The DVD folder that an .ifo file stands for (the folder holding VIDEO_TS), "" when the path is
     // no .ifo.
     static QString dvdFolderForIfo(const QString& path);
+    // The length in seconds that an AVI's headers, or an MPEG program or video stream's time stamps, tell
+    // (libvlc tells none for some of them, not even while they play); 0 for anything else.
+    static double lengthFromHeaders(const QString& path);
     // The entries of a playlist file read by our own reader ("<ref href=...>" or one path or URL a
     // line), resolved against the playlist's folder; empty when the file is not a text playlist.
     static QStringList readPlaylist(const QString& path);

@@ -122,6 +122,26 @@ void FrmIndex::MediaPlayer1_PlayStateChange(int Index, int OldState, int NewStat
         HScroll1[Index]->setValue(0);
 }
 
+// A cell movie that tells its length only once it plays: its tag and tooltips take it then, and so does its
+// seek bar, which reads the length when it is moved.
+void FrmIndex::MediaPlayer1_LengthChange(int Index)
+{
+    if (Index < 0 || Index >= Cells)
+        return;
+    MediaPlayer* p = MediaPlayer1[Index];
+    const QString prefix = p->MovieFile() + QStringLiteral(" / ");
+    // Until the duration pass has written the cell, the pass takes the length itself.
+    if (p->MovieFile().isEmpty() || !p->LengthKnown() || !p->Tag.startsWith(prefix))
+        return;
+    const QString info = FrmMain::DurationText(p->MovieLength());
+    p->Tag = prefix + info;
+    ignoringErrors([&] {
+        p->setToolTipText(QStringLiteral(" ") + LabImage[Index]->Caption() + QStringLiteral("  (") + info +
+                          QStringLiteral(")  ") + FileSizeText(p->MovieFile()) + QStringLiteral(" "));
+        Frame2[Index]->setToolTipText(p->ToolTipText());
+    });
+}
+
 void FrmIndex::MediaPlayer1_KeyDown(int Index, int& KeyCode, int Shift)
 {
     (void)Index;

@@ -464,6 +464,9 @@ void FrmIndex::Carica_Preview()
                 SelectedInfo = FrmMain::DurationText(p->MovieLength());
             if (!yieldFor(gen))
                 return;
+            // A length that the player learnt during the yield is taken too (later ones reach the cell by itself).
+            if (p->LengthKnown())
+                SelectedInfo = FrmMain::DurationText(p->MovieLength());
             for (QWidget* c :
                  std::initializer_list<QWidget*>{cmdPlaySmall[k], cmdPauseSmall[k], cmdStopSmall[k], HScroll1[k]})
                 c->setEnabled(true);

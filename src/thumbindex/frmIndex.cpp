@@ -324,6 +324,7 @@ void FrmIndex::createControls()
         mp->PlayStateChange = [this, k](int o, int n) {
             vb::fromUser("PlayStateChange", [&] { MediaPlayer1_PlayStateChange(k, o, n); });
         };
+        mp->LengthChange = [this, k] { vb::fromUser("LengthChange", [&] { MediaPlayer1_LengthChange(k); }); };
         HScroll1[k]->Change = [this, k] { HScroll1_Change(k); };
         cmdPlaySmall[k]->Click = [this, k] { cmdPlaySmall_Click(k); };
         cmdPauseSmall[k]->Click = [this, k] { cmdPauseSmall_Click(k); };

@@ -111,6 +111,7 @@ public:
     void cmdStopSmall_Click(int Index);
     void HScroll1_Change(int Index);
     void MediaPlayer1_PlayStateChange(int Index, int OldState, int NewState);
+    void MediaPlayer1_LengthChange(int Index);
     void MediaPlayer1_KeyDown(int Index, int& KeyCode, int Shift);
     void mnuPlay_Click();
     void mnuStop_Click();

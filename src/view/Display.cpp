@@ -393,6 +393,35 @@ void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& So
         viewPictures().want({});
 }
 
+// The player learnt the length after the display (an MPEG stream, a DVD): the duration text, the tooltip, the
+// status bar and the properties follow.
+void FrmMain::MediaPlayer1_LengthChange()
+{
+    auto& g = G();
+    MediaPlayer& mp = *MediaPlayer1;
+    if (!g.MovieShown || mp.MovieFile().isEmpty() || !mp.LengthKnown())
+        return;
+    const QString text = DurationText(mp.MovieLength());
+    if (text == DimText)
+        return;
+    DimText = text;
+    mp.setToolTipText(tipText(g.CurFile, DimText, g.CurSizeText));
+    // While the status bar is hidden (a display under way) the display writes it.
+    if (LabPix->isHidden())
+        return;
+    LabZoomRight = LabZoom->Left() + LabZoom->Width();
+    LabPix->setCaption(QStringLiteral(" ") + DimText + QStringLiteral(" "));
+    RightAlignLabels();
+}
+
+// A movie that tells its size only once it plays (a DVD) is placed again at "Full size".
+void FrmMain::MediaPlayer1_NaturalSizeChange()
+{
+    MediaPlayer& mp = *MediaPlayer1;
+    if (G().MovieShown && Option1[1]->Value() && mp.FitToMovie() && mp.ViewSize() == MediaPlayer::NaturalSize)
+        Centra_Image(MediaPlayer1);
+}
+
 void FrmMain::ClearView()
 {
     ImgEgg->hide();

@@ -77,7 +77,11 @@ TEST_F(IndexVlcTest, CellPlayersOpenPlayPauseStopAndEndOnLibvlc)
     }
     EXPECT_EQ(x.MediaPlayer1[1]->Tag, dir + "/b_one.avi / 02\"");
     EXPECT_EQ(x.MediaPlayer1[2]->Tag, dir + "/c_two.avi / 02\"");
-    EXPECT_TRUE(x.MediaPlayer1[3]->Tag.startsWith(dir + "/d_three.mpg / "));
+    EXPECT_EQ(x.MediaPlayer1[3]->Tag, dir + "/d_three.mpg / 02\"");
+    // The MPEG cell's seek bar knows where the middle is before it ever played.
+    x.HScroll1[3]->setValue(50);
+    EXPECT_NEAR(x.MediaPlayer1[3]->PlayPosition(), 1.0, 0.05);
+    x.HScroll1[3]->setValue(0);
     EXPECT_TRUE(x.cmdPlay->Enabled());
 
     // Play all: every cell shows moving pictures of its own.

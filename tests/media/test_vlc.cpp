@@ -96,7 +96,6 @@ QTemporaryDir* VlcTest::tmp_ = nullptr;
 struct ClipCase {
     const char* file;
     int width, height;
-    bool lengthAfterLoad;
 };
 
 class VlcClip : public VlcTest, public ::testing::WithParamInterface<ClipCase> {};
@@ -110,13 +109,11 @@ TEST_P(VlcClip, LoadsPlaysPausesSeeksStopsAndEnds)
     p->setMovieFile(clip(c.file));
     EXPECT_LT(t.elapsed(), 2500);
     EXPECT_EQ(p->PlayerState(), 0);
-    // An MPG has no index that tells the length: it comes once it plays.
+    // Every clip tells its length at once (an MPG's comes from its time stamps).
     EXPECT_EQ(p->NaturalWidth(), c.width);
     EXPECT_EQ(p->NaturalHeight(), c.height);
-    EXPECT_EQ(p->LengthKnown(), c.lengthAfterLoad);
-    if (c.lengthAfterLoad) {
-        EXPECT_NEAR(p->MovieLength(), 2.0, 0.1);
-    }
+    EXPECT_TRUE(p->LengthKnown());
+    EXPECT_NEAR(p->MovieLength(), 2.0, 0.1);
 
     p->show();
     p->StartPlay();
@@ -168,11 +165,32 @@ TEST_P(VlcClip, LoadsPlaysPausesSeeksStopsAndEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, VlcClip,
-                         ::testing::Values(ClipCase{"clip.avi", 160, 120, true}, ClipCase{"clip.mpg", 160, 120, false},
-                                           ClipCase{"clip.asf", 160, 120, true}, ClipCase{"clip.rm", 176, 144, true},
-                                           ClipCase{"clip_rv20.rm", 160, 112, true},
-                                           ClipCase{"clip.mov", 160, 120, true}, ClipCase{"clip.ivf", 160, 120, true}),
+                         ::testing::Values(ClipCase{"clip.avi", 160, 120}, ClipCase{"clip.mpg", 160, 120},
+                                           ClipCase{"clip.asf", 160, 120}, ClipCase{"clip.rm", 176, 144},
+                                           ClipCase{"clip_rv20.rm", 160, 112}, ClipCase{"clip.mov", 160, 120},
+                                           ClipCase{"clip.ivf", 160, 120}),
                          [](const auto& info) { return QString(info.param.file).replace('.', '_').toStdString(); });
+
+// Lengths that libvlc does not tell before playing (a program stream, a bare video stream) or at all (a very
+// short AVI) are read from the files themselves; what they do not tell stays 0.
+TEST_F(VlcTest, LengthsComeFromTheFilesThatLibvlcDoesNotTime)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"clip.mpg", 2.0}, {"clip.mpe", 2.0}, {"clip.m1v", 2.0}, {"short.avi", 0.4}, {"clip.avi", 2.0},
+        {"clip.asf", 0},   {"list.asx", 0},   {"truncated.mpg", 0.6}, {"empty.avi", 0}, {"no-such-file.mpg", 0},
+    };
+    for (auto [name, length] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(vedral::VlcEngine::lengthFromHeaders(clip(name)), length, 0.1);
+    }
+    for (const char* name : {"clip.mpg", "clip.m1v", "short.avi"}) {
+        SCOPED_TRACE(name);
+        auto p = makePlayer();
+        p->setMovieFile(clip(name));
+        EXPECT_TRUE(p->LengthKnown());
+        EXPECT_NEAR(p->MovieLength(), QString(name) == "short.avi" ? 0.4 : 2.0, 0.1);
+    }
+}
 
 // Mean difference per channel (0 .. 255) of two pictures of the same size; 255 when they differ in size.
 double meanDifference(const QImage& a, const QImage& b)

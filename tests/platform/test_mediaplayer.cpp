@@ -191,17 +191,45 @@ TEST_F(MediaPlayerTest, LengthAndNaturalSizeRightAfterLoadingOrOnceTold)
     EXPECT_EQ(player->NaturalWidth(), 320);
     EXPECT_EQ(player->NaturalHeight(), 240);
 
+    // What is learnt after the load is told by an event, once per change; what the load told raises none.
+    int lengthChanges = 0, sizeChanges = 0;
+    player->LengthChange = [&] {
+        ++lengthChanges;
+        EXPECT_TRUE(player->LengthKnown());
+    };
+    player->NaturalSizeChange = [&] {
+        ++sizeChanges;
+        EXPECT_GT(player->NaturalWidth(), 0);
+    };
     player->setMovieFile(mpg);
     EXPECT_FALSE(player->LengthKnown());
     EXPECT_EQ(player->NaturalWidth(), 0);
+    EXPECT_EQ(lengthChanges, 0);
     player->StartPlay();
     settle();
     EXPECT_TRUE(player->LengthKnown());
     EXPECT_DOUBLE_EQ(player->MovieLength(), 1.96);
+    EXPECT_EQ(lengthChanges, 1);
+    engine().reportLength(1.96);
     engine().reportSize(352, 288);
     settle();
+    EXPECT_EQ(lengthChanges, 1) << "the same length again";
+    EXPECT_EQ(sizeChanges, 1);
     EXPECT_EQ(player->NaturalWidth(), 352);
     EXPECT_EQ(player->NaturalHeight(), 288);
+    engine().reportLength(2.04);
+    settle();
+    EXPECT_EQ(lengthChanges, 2);
+    EXPECT_DOUBLE_EQ(player->MovieLength(), 2.04);
+
+    // A report that comes after the file was let go is not about it.
+    engine().reportLength(99);
+    engine().reportSize(10, 10);
+    player->setMovieFile("");
+    settle();
+    EXPECT_EQ(lengthChanges, 2);
+    EXPECT_EQ(sizeChanges, 1);
+    EXPECT_FALSE(player->LengthKnown());
 }
 
 TEST_F(MediaPlayerTest, PlayPositionInEveryState)

@@ -1,6 +1,8 @@
 // The cells' movies on the scripted engine: all at once, one by one, the seek bars and the popup items.
 #include "IndexFixture.h"
 
+#include "core/Helpers.h"
+
 #include <QTest>
 
 using namespace vedral;
@@ -174,4 +176,36 @@ TEST_F(CellMoviesTest, EveryMpegExtensionIsAMovieCell)
         EXPECT_EQ(x.MediaPlayer1[k]->Tag, dir + "/" + names[k] + " / 42\"");
         EXPECT_FALSE(G().ThumbFailed[static_cast<size_t>(k)]);
     }
+}
+
+// A cell movie that tells its length only once it plays (an MPEG stream): the tag, both tooltips and the seek
+// bar take it then.
+TEST_F(CellMoviesTest, ALengthLearntWhilePlayingReachesTheTagTooltipsAndSeekBar)
+{
+    dir = env.mkdir("late");
+    const QString path = env.write("late/s.mpg", "movie");
+    FakeMovie m;
+    m.length = 0;
+    m.lengthOnPlay = 120;
+    engines.catalog().movies.insert(path, m);
+    startOn(dir);
+    FrmIndex& x = index();
+    MediaPlayer* p = x.MediaPlayer1[0];
+    ASSERT_EQ(p->MovieFile(), path);
+    EXPECT_EQ(p->Tag, path + " / ");
+    const QString size = FileSizeText(path);
+    EXPECT_EQ(p->ToolTipText(), " s.mpg  ()  " + size + " ");
+
+    x.cmdPlaySmall_Click(0);
+    settle();
+    ASSERT_TRUE(p->LengthKnown());
+    EXPECT_EQ(p->Tag, path + " / 2' 00\"");
+    EXPECT_EQ(p->ToolTipText(), " s.mpg  (2' 00\")  " + size + " ");
+    EXPECT_EQ(x.Frame2[0]->ToolTipText(), p->ToolTipText());
+    x.HScroll1[0]->setValue(50);
+    EXPECT_DOUBLE_EQ(p->PlayPosition(), 60);
+
+    // Properties of the cell give the length too.
+    x.Frame2_Click(0);
+    EXPECT_EQ(x.SelectedInfo, "2' 00\"");
 }

@@ -2,6 +2,11 @@
 // scripted media engine.
 #include "view/ViewFixture.h"
 
+#include "common/ModalDriver.h"
+#include "view/frmMessage.h"
+
+#include <QTest>
+
 using namespace vedral;
 using namespace vedral::test;
 
@@ -151,4 +156,47 @@ TEST_F(MovieCommandsTest, GifAnimateTogglesTheBrowserAndThePopupItemOnlyChangesT
     ASSERT_TRUE(G().CropMode);
     f.chkAnim->setValue(1);
     EXPECT_FALSE(G().CropMode);
+}
+
+// An MPEG stream tells its length only once it plays: the status bar, the tooltip and Properties take it then,
+// and the labels stay right-aligned.
+TEST_F(MovieCommandsTest, ALengthLearntWhilePlayingReachesTheStatusBarTooltipAndProperties)
+{
+    FakeMovie noIndex;
+    noIndex.length = 0;
+    noIndex.lengthOnPlay = 65.2;
+    FrmMain& f = onMovie(noIndex);
+    EXPECT_EQ(f.DimText, "");
+    EXPECT_EQ(f.LabPix->Caption(), "  ");
+    const float right = f.LabZoom->Left() + f.LabZoom->Width();
+    const float pixRight = f.LabPix->Left() + f.LabPix->Width();
+
+    f.mnuPlay_Click();
+    QTest::qWait(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.DimText, "1' 05\"");
+    EXPECT_EQ(f.LabPix->Caption(), " 1' 05\" ");
+    EXPECT_EQ(f.MediaPlayer1->ToolTipText(), " m.avi  (1' 05\")  " + G().CurSizeText + " ");
+    EXPECT_FLOAT_EQ(f.LabZoom->Left() + f.LabZoom->Width(), right);
+    EXPECT_FLOAT_EQ(f.LabPix->Left() + f.LabPix->Width(), pixRight);
+    EXPECT_FLOAT_EQ(f.LabSiz->Left() + f.LabSiz->Width(), f.LabPix->Left());
+    EXPECT_FLOAT_EQ(f.LabFil->Left() + f.LabFil->Width(), f.LabSiz->Left());
+
+    QString info;
+    driveModal([] { return frmMessageLoaded() ? static_cast<vb::Form*>(&frmMessage()) : nullptr; },
+               [&] {
+                   info = frmMessage().LabMsg->Caption();
+                   frmMessage().cmdOK_Click();
+               },
+               [&] { f.SFInfo_Click(); });
+    EXPECT_TRUE(info.startsWith(" (1' 05\")\r\n\r\n")) << info.toStdString();
+
+    // A better figure later changes the text only when the whole seconds change.
+    engine(f)->reportLength(65.4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.LabPix->Caption(), " 1' 05\" ");
+    engine(f)->reportLength(66);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.DimText, "1' 06\"");
+    EXPECT_EQ(f.LabPix->Caption(), " 1' 06\" ");
 }
