@@ -817,7 +817,10 @@ void VlcEngine::seek(double seconds)
 void VlcEngine::seekRunning(double seconds)
 {
     const libvlc_time_t target = static_cast<libvlc_time_t>(seconds * 1000);
-    if (realItem() && target < libvlc_media_player_get_time(mp_)) {
+    const libvlc_time_t now = realItem() ? libvlc_media_player_get_time(mp_) : -1;
+    if (now >= 0 && std::llabs(target - now) < 100)
+        return; // RealMedia ends the movie on a seek to where it is
+    if (now >= 0 && target < now) {
         // RealMedia ends the movie on a seek back: start it again and go forward from the start.
         const bool wasPaused = paused_;
         resetToFirstItem();

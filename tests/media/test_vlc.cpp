@@ -240,6 +240,8 @@ TEST_F(VlcTest, RealMediaPlaysOnAfterASeekToTheStartAndBack)
         p->setMovieFile(clip(f));
         p->setPlayPosition(0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !p->CurrentFrame().isNull(); }, 3000)) << "no frame";
+        // Once more, now that it plays but its clock has not moved yet.
+        p->setPlayPosition(0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return p->PlayPosition() > 1.0 || p->PlayerState() != 2; }, 3000));
         EXPECT_EQ(p->PlayerState(), 2) << "ended at once";
 
