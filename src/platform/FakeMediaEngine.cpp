@@ -136,6 +136,14 @@ void FakeMediaEngine::setMute(bool mute)
     muted = mute;
 }
 
+void FakeMediaEngine::showFirstFrame()
+{
+    calls << QStringLiteral("first frame");
+    if (loadedPath.isEmpty() || playing || paused)
+        return;
+    sendFrame();
+}
+
 void FakeMediaEngine::endOfMovie()
 {
     playing = paused = false;

@@ -41,9 +41,11 @@ public:
     void seek(double seconds) override;
     void setVolume(int percent) override;
     void setMute(bool mute) override;
+    void showFirstFrame() override;
     bool coarseClock() const override { return false; }
 
-    // What happened: "load <path>", "unload", "play", "pause", "stop", "seek <s>", "volume <n>", "mute <0|1>".
+    // What happened: "load <path>", "unload", "play", "pause", "stop", "seek <s>", "volume <n>", "mute <0|1>",
+    // "first frame".
     QStringList calls;
     QString loadedPath; // "" when nothing is loaded
     bool playing = false, paused = false;

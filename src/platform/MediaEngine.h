@@ -53,6 +53,9 @@ public:
     virtual void seek(double seconds) = 0;
     virtual void setVolume(int percent) = 0; // 0 .. 100
     virtual void setMute(bool mute) = 0;
+    // While stopped: hands over the first picture as a frame (silently, without playing), so that a movie
+    // that does not start by itself is not shown black.
+    virtual void showFirstFrame() {}
     // True when time reports come in coarse steps and the control should interpolate between them.
     virtual bool coarseClock() const { return false; }
 

@@ -209,6 +209,8 @@ void MediaPlayer::setMovieFile(const QString& path)
     applyFit();
     if (startOnLoad_)
         StartPlay();
+    else
+        engine_->showFirstFrame();
 }
 
 void MediaPlayer::StartPlay()

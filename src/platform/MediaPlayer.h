@@ -72,7 +72,7 @@ public:
     int PointerShape() const { return pointer_; }
     void setPointerShape(int shape);
 
-    // True (the default): playing starts by itself when a file is set.
+    // True (the default): playing starts by itself when a file is set; false: its first picture is shown.
     bool StartOnLoad() const { return startOnLoad_; }
     void setStartOnLoad(bool v) { startOnLoad_ = v; }
 

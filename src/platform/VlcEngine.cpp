@@ -537,7 +537,10 @@ void VlcEngine::deliverFrame()
         std::lock_guard<std::mutex> lock(frameMutex_);
         f = latest_;
     }
-    if (f.isNull() || !running_)
+    if (f.isNull() || (!running_ && !previewing_))
+        return;
+    // A preview holds its first picture (the output may show a few more before the pause takes).
+    if (previewing_ && frameSinceStart_)
         return;
     if (!formatExact_ && !visibleSure_) {
         // The size the movie really has is told once it decodes, a frame or two after the first.
@@ -575,6 +578,10 @@ void VlcEngine::releaseMedia()
         libvlc_media_release(root_);
     root_ = nullptr;
     current_ = -1;
+    if (preview_)
+        libvlc_media_release(preview_);
+    preview_ = nullptr;
+    previewing_ = false;
 }
 
 QSize VlcEngine::sizeOf(libvlc_media_t* m)
@@ -737,6 +744,38 @@ void VlcEngine::unload()
     latest_ = QImage();
 }
 
+void VlcEngine::showFirstFrame()
+{
+    if (!mp_ || running_ || previewing_ || current_ < 0 || current_ >= static_cast<int>(items_.size()))
+        return;
+    libvlc_media_t* item = items_[static_cast<size_t>(current_)];
+    // A disc or a stream shows its pictures only when it plays.
+    if (localFileOf(item).isEmpty())
+        return;
+    // A copy without sound, so that opening it is never heard; it is let go when the movie really plays.
+    preview_ = libvlc_media_duplicate(item);
+    if (!preview_)
+        return;
+    libvlc_media_add_option(preview_, ":no-audio");
+    previewing_ = true;
+    pauseAtFirstFrame_ = true;
+    frameSinceStart_ = false;
+    libvlc_media_player_set_media(mp_, preview_);
+    libvlc_media_player_play(mp_);
+}
+
+void VlcEngine::endPreview()
+{
+    if (!previewing_)
+        return;
+    libvlc_media_player_stop(mp_);
+    ++generation_;
+    previewing_ = pauseAtFirstFrame_ = frameSinceStart_ = false;
+    startItem(current_);
+    libvlc_media_release(preview_);
+    preview_ = nullptr;
+}
+
 void VlcEngine::resetToFirstItem()
 {
     libvlc_media_player_stop(mp_);
@@ -751,6 +790,7 @@ void VlcEngine::play()
 {
     if (!mp_ || items_.empty())
         return;
+    endPreview();
     if (running_) {
         if (pauseAtFirstFrame_)
             pauseAtFirstFrame_ = false; // still playing: nothing to resume
@@ -794,6 +834,7 @@ void VlcEngine::stop()
 {
     if (!mp_)
         return;
+    endPreview();
     resetToFirstItem();
     pendingStart_ = 0;
 }

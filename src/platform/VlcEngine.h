@@ -32,6 +32,7 @@ public:
     void seek(double seconds) override;
     void setVolume(int percent) override;
     void setMute(bool mute) override;
+    void showFirstFrame() override;
     // libvlc reports time every 250-500 ms, and not at all for some RealMedia files.
     bool coarseClock() const override { return true; }
 
@@ -72,6 +73,7 @@ private:
     void handleError();
     void startItem(int index);
     void resetToFirstItem();
+    void endPreview();
     void releaseMedia();
     void applyAudio();
     void onPlaying();
@@ -87,6 +89,8 @@ private:
     libvlc_media_t* root_ = nullptr;      // what was loaded
     std::vector<libvlc_media_t*> items_;  // what plays, in order
     int current_ = -1;
+    libvlc_media_t* preview_ = nullptr; // a silent copy of the entry, held at its first picture
+    bool previewing_ = false;
     bool running_ = false;          // play() since the last stop or end
     bool paused_ = false;           // pause() asked while running
     bool pauseAtFirstFrame_ = false; // a pause before any frame holds the first frame

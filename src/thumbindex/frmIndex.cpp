@@ -115,6 +115,11 @@ public:
         if (real_)
             real_->setMute(mute);
     }
+    void showFirstFrame() override
+    {
+        if (real_)
+            real_->showFirstFrame();
+    }
     bool coarseClock() const override { return real_ && real_->coarseClock(); }
 
 private:

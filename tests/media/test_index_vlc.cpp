@@ -84,6 +84,21 @@ TEST_F(IndexVlcTest, CellPlayersOpenPlayPauseStopAndEndOnLibvlc)
     x.HScroll1[3]->setValue(0);
     EXPECT_TRUE(x.cmdPlay->Enabled());
 
+    // Before they play, the cells show their movies' first pictures, not black.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int k = 1; k <= 3; ++k)
+                if (x.MediaPlayer1[k]->CurrentFrame().isNull())
+                    return false;
+            return true;
+        },
+        4000))
+        << "a cell is black before play";
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_GT(litShare(x.MediaPlayer1[k]->grab().toImage()), 0.3) << k;
+        EXPECT_EQ(x.MediaPlayer1[k]->PlayerState(), MediaPlayer::Stopped) << k;
+    }
+
     // Play all: every cell shows moving pictures of its own.
     x.cmdPlay_Click();
     for (int k = 1; k <= 3; ++k)

@@ -270,6 +270,49 @@ TEST_F(VlcTest, RealMediaPlaysOnAfterASeekToTheStartAndBack)
     }
 }
 
+// A movie that does not start by itself shows its first picture (not black), stays stopped at the start, and
+// then plays from there; its file is let go as at once as ever.
+TEST_F(VlcTest, AMovieThatDoesNotStartByItselfShowsItsFirstPicture)
+{
+    for (const char* f : {"clip.avi", "clip.mpg", "clip.rm", "clip.mov", "clip.asf", "clip.m1v", "list.asx"}) {
+        SCOPED_TRACE(f);
+        changes.clear();
+        auto p = makePlayer(false);
+        p->setMovieFile(clip(f));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p->CurrentFrame().isNull(); }, 4000)) << "black";
+        EXPECT_GT(litShare(p->grab().toImage()), 0.5);
+        const QString name(f);
+        if (name == "clip.avi" || name == "clip.mpg") {
+            const QImage first(clip("first_" + name.mid(5, 3) + ".png"));
+            EXPECT_LT(meanDifference(p->CurrentFrame(), first), 12);
+        }
+        QTest::qWait(400);
+        const QImage held = p->CurrentFrame();
+        QTest::qWait(300);
+        EXPECT_EQ(p->CurrentFrame(), held) << "it plays";
+        EXPECT_EQ(p->PlayerState(), 0);
+        EXPECT_EQ(p->PlayPosition(), 0);
+        EXPECT_TRUE(changes.empty());
+
+        p->StartPlay();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p->PlayPosition() > 0.3; }, 3000));
+        EXPECT_LT(p->PlayPosition(), 1.6) << "not from the start";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p->CurrentFrame() != held; }, 2000)) << "no moving picture";
+        EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 2}}));
+    }
+
+    const QString a = clip("preview.avi"), b = clip("preview2.avi");
+    QFile::remove(a);
+    QFile::remove(b);
+    ASSERT_TRUE(QFile::copy(clip("clip.avi"), a));
+    auto p = makePlayer(false);
+    p->setMovieFile(a);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p->CurrentFrame().isNull(); }, 4000));
+    p->setMovieFile("");
+    EXPECT_TRUE(QFile::rename(a, b));
+    EXPECT_TRUE(QFile::remove(b));
+}
+
 TEST_F(VlcTest, FitToMovieTakesTheNaturalSize)
 {
     for (const char* f : {"clip.avi", "clip.mpg"}) {

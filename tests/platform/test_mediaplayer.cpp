@@ -232,6 +232,29 @@ TEST_F(MediaPlayerTest, LengthAndNaturalSizeRightAfterLoadingOrOnceTold)
     EXPECT_FALSE(player->LengthKnown());
 }
 
+// A movie that does not start by itself shows its first picture, and is still stopped at the start.
+TEST_F(MediaPlayerTest, AMovieThatDoesNotStartByItselfShowsItsFirstPicture)
+{
+    const QImage frame = quarters(160, 120);
+    fakes.catalog().movies.insert(movie, FakeMovie{.width = 160, .height = 120, .frame = frame});
+    player->setMovieFile(movie);
+    settle();
+    EXPECT_EQ(engine().calls.filter("first frame").size(), 1);
+    EXPECT_EQ(player->CurrentFrame(), frame);
+    EXPECT_EQ(player->PlayerState(), 0);
+    EXPECT_EQ(player->PlayPosition(), 0);
+    EXPECT_FALSE(engine().playing);
+    EXPECT_TRUE(changes.empty());
+    player->resize(160, 120);
+    EXPECT_EQ(player->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              frame.convertToFormat(QImage::Format_RGB32));
+
+    // One that starts by itself needs none.
+    player->setStartOnLoad(true);
+    player->setMovieFile(movie);
+    EXPECT_EQ(engine().calls.filter("first frame").size(), 1);
+}
+
 TEST_F(MediaPlayerTest, PlayPositionInEveryState)
 {
     fakes.catalog().movies.insert(movie, FakeMovie{.length = 20});

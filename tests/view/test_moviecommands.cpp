@@ -200,3 +200,17 @@ TEST_F(MovieCommandsTest, ALengthLearntWhilePlayingReachesTheStatusBarTooltipAnd
     EXPECT_EQ(f.DimText, "1' 06\"");
     EXPECT_EQ(f.LabPix->Caption(), " 1' 06\" ");
 }
+
+// With "Play movies" off the shown movie is not black: its first picture is there, and it is still stopped.
+TEST_F(MovieCommandsTest, WithPlayMoviesOffTheShownMovieHoldsItsFirstPicture)
+{
+    FakeMovie m;
+    m.frameColor = QColor(200, 40, 40);
+    FrmMain& f = onMovie(m);
+    QCoreApplication::processEvents();
+    MediaPlayer& mp = *f.MediaPlayer1;
+    ASSERT_FALSE(mp.CurrentFrame().isNull());
+    EXPECT_EQ(mp.CurrentFrame().pixelColor(5, 5), QColor(200, 40, 40));
+    EXPECT_EQ(mp.PlayerState(), MediaPlayer::Stopped);
+    EXPECT_FALSE(engine(f)->playing);
+}
