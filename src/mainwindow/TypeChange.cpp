@@ -114,7 +114,8 @@ void FrmMain::cmdRefr_Click()
     }
     const QString kept = g.CurFile;
     g.KeepMovie = true;
-    if (g.MovieShown)
+    // A player that let its file go (a rename under way) keeps the position saved before the release.
+    if (g.MovieShown && !MediaPlayer1->MovieFile().isEmpty())
         g.MoviePosition = MediaPlayer1->PlayPosition();
     vb::DoEvents();
 
@@ -161,8 +162,10 @@ void FrmMain::cmdRefr_Click()
     vb::DoEvents();
     g.CurFile = kept;
     g.KeepMovie = false;
-    for (QWidget* w : std::initializer_list<QWidget*>{ImgTyp, LabNum, LabFil, LabSiz, LabPix, LabZoom})
-        w->show();
+    // With no file shown (one just deleted or moved away) the status bar describes nothing.
+    if (!g.CurFile.isEmpty())
+        for (QWidget* w : std::initializer_list<QWidget*>{ImgTyp, LabNum, LabFil, LabSiz, LabPix, LabZoom})
+            w->show();
 }
 
 } // namespace vedral

@@ -3,6 +3,8 @@
 #include "view/ViewFixture.h"
 
 #include "common/ModalDriver.h"
+#include "operations/TechRen.h"
+#include "platform/ShellFileOps.h"
 #include "view/frmMessage.h"
 
 #include <QTest>
@@ -213,4 +215,86 @@ TEST_F(MovieCommandsTest, WithPlayMoviesOffTheShownMovieHoldsItsFirstPicture)
     EXPECT_EQ(mp.CurrentFrame().pixelColor(5, 5), QColor(200, 40, 40));
     EXPECT_EQ(mp.PlayerState(), MediaPlayer::Stopped);
     EXPECT_FALSE(engine(f)->playing);
+}
+
+// The file commands on a shown movie, with the real file service in a real folder.
+class MovieFileCommandsTest : public MovieCommandsTest {
+protected:
+    void SetUp() override
+    {
+        MovieCommandsTest::SetUp();
+        setShellFileOps(makeRealShellFileOps());
+    }
+    void TearDown() override
+    {
+        if (techRenLoaded())
+            techRenRef().destroy();
+        MovieCommandsTest::TearDown();
+        setShellFileOps(nullptr);
+    }
+    // The program started on a folder of two movies, showing the first, playing at 12 s.
+    FrmMain& playingAt12()
+    {
+        dir = env.mkdir("films");
+        engines.catalog().defaultMovie.length = 60; // the renamed file too
+        for (const char* n : {"a.avi", "b.avi"}) {
+            FakeMovie m;
+            m.length = 60;
+            engines.catalog().movies[env.write(QStringLiteral("films/") + n, "movie")] = m;
+        }
+        setSetting("UserDef", "Path", dir);
+        FrmMain& f = main();
+        vb::DoEvents();
+        G().AutoPlay = false;
+        f.ChkAuto->setValue(0);
+        show(f, "a.avi");
+        f.MediaPlayer1->StartPlay();
+        f.MediaPlayer1->setPlayPosition(12);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.MediaPlayer1->MovieFile(), dir + "/a.avi");
+        return f;
+    }
+    QString dir;
+};
+
+// A playing movie renamed in its folder plays on from where it was, from its new name.
+TEST_F(MovieFileCommandsTest, RenamingAPlayingMovieKeepsItsPosition)
+{
+    FrmMain& f = playingAt12();
+    const bool closed = driveModal([] { return static_cast<vb::Form*>(techRenRef().get()); },
+                                   [&] {
+                                       TechRen* box = techRenRef().get();
+                                       box->txtFile->setText("c.avi");
+                                       pressKey(box, Qt::Key_Return);
+                                   },
+                                   [&] { f.SFRename_Click(); });
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(QFile::exists(dir + "/c.avi"));
+    MediaPlayer& mp = *f.MediaPlayer1;
+    EXPECT_EQ(mp.MovieFile(), dir + "/c.avi");
+    EXPECT_NEAR(G().MoviePosition, 12, 0.01);
+    EXPECT_NEAR(mp.PlayPosition(), 12, 0.5);
+    EXPECT_EQ(mp.PlayerState(), MediaPlayer::Playing);
+    EXPECT_TRUE(mp.isVisible());
+    EXPECT_EQ(G().CurFile, "c.avi");
+}
+
+// After a confirmed Delete of the shown movie the status bar describes nothing.
+TEST_F(MovieFileCommandsTest, DeletingTheShownMovieHidesTheStatusBar)
+{
+    FrmMain& f = playingAt12();
+    ASSERT_TRUE(f.LabFil->isVisible());
+    boxes->answers = {vbYes};
+    f.SFDelete_Click();
+    ASSERT_FALSE(QFile::exists(dir + "/a.avi"));
+    EXPECT_EQ(G().CurFile, "");
+    EXPECT_FALSE(f.MediaPlayer1->isVisible());
+    for (QWidget* w : std::initializer_list<QWidget*>{f.LabNum, f.LabFil, f.LabSiz, f.LabPix, f.LabZoom, f.ImgTyp})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_FALSE(f.LabFil->Caption().contains("a.avi") && f.LabFil->isVisible());
+
+    // The next file shown describes itself again.
+    show(f, "b.avi");
+    EXPECT_TRUE(f.LabFil->isVisible());
+    EXPECT_EQ(f.LabFil->Caption(), "      b.avi ");
 }
