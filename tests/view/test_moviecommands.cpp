@@ -298,3 +298,30 @@ TEST_F(MovieFileCommandsTest, DeletingTheShownMovieHidesTheStatusBar)
     EXPECT_TRUE(f.LabFil->isVisible());
     EXPECT_EQ(f.LabFil->Caption(), "      b.avi ");
 }
+
+// A DVD tells its picture size only once it plays: at "Full size" it is centred again when the size comes.
+TEST_F(MovieCommandsTest, AMovieThatTellsItsSizeLateIsCentredAtFullSize)
+{
+    FakeMovie dvd;
+    dvd.width = dvd.height = 0;
+    FrmMain& f = onMovie(dvd);
+    sizeWindow(f, 18000, 15000);
+    ASSERT_TRUE(f.Option1[1]->Value());
+    engine(f)->reportSize(720, 576);
+    QCoreApplication::processEvents();
+    MediaPlayer& mp = *f.MediaPlayer1;
+    ASSERT_EQ(mp.Width(), 720 * 15);
+    ASSERT_EQ(mp.Height(), 576 * 15);
+    const float areaHeight = f.Height() - 2850 - 710;
+    EXPECT_FLOAT_EQ(mp.Left(), (f.Width() - mp.Width()) / 2 - 50);
+    EXPECT_FLOAT_EQ(mp.Top(), 2850 + (areaHeight - mp.Height()) / 2);
+
+    // Fitted to the window, the size that comes changes nothing.
+    f.Option1[0]->setValue(true);
+    const float left = mp.Left(), top = mp.Top(), width = mp.Width();
+    engine(f)->reportSize(704, 576);
+    QCoreApplication::processEvents();
+    EXPECT_FLOAT_EQ(mp.Left(), left);
+    EXPECT_FLOAT_EQ(mp.Top(), top);
+    EXPECT_FLOAT_EQ(mp.Width(), width);
+}
