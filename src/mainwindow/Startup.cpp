@@ -316,16 +316,10 @@ void FrmMain::Form_Load()
         return;
 
     // 34. Association flags: only exactly "Y" counts.
-    const std::pair<const char*, bool*> linked[] = {
-        {"JPG", &g.LinkedJPG}, {"BMP", &g.LinkedBMP}, {"GIF", &g.LinkedGIF},   {"WMF", &g.LinkedWMF},
-        {"EMF", &g.LinkedEMF}, {"CUR", &g.LinkedCUR}, {"RLE", &g.LinkedRLE},   {"MPEG", &g.LinkedMPEG},
-        {"AVI", &g.LinkedAVI}, {"IVF", &g.LinkedIVF}, {"QT", &g.LinkedQT},     {"ASF", &g.LinkedASF},
-        {"RAM", &g.LinkedRAM},
-    };
-    for (const auto& [key, flag] : linked)
+    for (const auto& [key, flag] : LinkedFlags())
         if (settingsStore().GetSetting(QStringLiteral("Linked"), QString::fromLatin1(key), QStringLiteral("N")) ==
             QLatin1String("Y"))
-            *flag = true;
+            g.*flag = true;
 
     // 35-36.
     cmdLink->setEnabled_(true);

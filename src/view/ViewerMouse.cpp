@@ -68,19 +68,7 @@ bool FrmMain::PictureIsPannable() const
     return ImgEgg->Width() >= Width() || ImgEgg->Height() >= Height() - ViewTop;
 }
 
-bool FrmMain::ShellOpenHiddenFor(const QString& typeKey)
-{
-    const auto& g = G();
-    const std::pair<const char*, bool> linked[] = {
-        {"JPG", g.LinkedJPG},   {"BMP", g.LinkedBMP}, {"GIF", g.LinkedGIF}, {"WMF", g.LinkedWMF},
-        {"EMF", g.LinkedEMF},   {"CUR", g.LinkedCUR}, {"MPEG", g.LinkedMPEG}, {"AVI", g.LinkedAVI},
-        {"IVF", g.LinkedIVF},   {"QT", g.LinkedQT},   {"ASF", g.LinkedASF}, {"RAM", g.LinkedRAM},
-    };
-    for (const auto& [key, on] : linked)
-        if (typeKey == QLatin1String(key))
-            return on;
-    return false;
-}
+bool FrmMain::ShellOpenHiddenFor(const QString& typeKey) { return vedral::ShellOpenHiddenFor(typeKey); }
 
 // --- Panning -------------------------------------------------------------------------------------
 
