@@ -1,4 +1,5 @@
 #include "core/Capture.h"
+#include "runtime/FileSystem.h"
 
 #include "runtime/VbError.h"
 
@@ -90,11 +91,11 @@ void SaveBitmapWhole(const vb::Picture& picture, const QString& path)
     if (path.isEmpty())
         throw vb::VbError(vb::ErrBadFileName);
     const QFileInfo info(path);
-    if (info.isDir())
+    if (vb::isFolder(path))
         throw vb::VbError(vb::ErrPathFileAccess);
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray tmpl = folder + "/." + QFile::encodeName(info.fileName()).left(64) + ".XXXXXX";
+    const QByteArray target = vb::encodeFileName(path);
+    const QByteArray folder = vb::encodeFileName(info.absolutePath());
+    QByteArray tmpl = folder + "/." + vb::encodeFileName(info.fileName()).left(64) + ".XXXXXX";
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         raiseFor(errno);

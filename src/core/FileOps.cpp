@@ -93,7 +93,7 @@ FileOutcome MoveThisFile(const QString& source, const QString& target, bool repl
 bool SameFile(const QString& a, const QString& b)
 {
     struct stat sa, sb;
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+    return ::stat(vb::encodeFileName(a).constData(), &sa) == 0 && ::stat(vb::encodeFileName(b).constData(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 

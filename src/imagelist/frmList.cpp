@@ -274,9 +274,9 @@ QString FrmList::SelectedSizeText() const
     for (int i = 0; i < ListImage->ListCount(); ++i) {
         if (!ListImage->Selected(i))
             continue;
-        QFileInfo fi(ListImage->List(i));
-        if (fi.exists() && fi.isFile())
-            total += static_cast<double>(fi.size());
+        const QString file = ListImage->List(i);
+        if (vb::isRegularFile(file))
+            total += static_cast<double>(vb::FileLen(file));
     }
     if (total == 0)
         return QString();

@@ -6,6 +6,7 @@
 #include "runtime/VbError.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -37,7 +38,7 @@ QString baseName(const QString& path) { return QFileInfo(path).fileName(); }
 
 bool statOf(const QString& path, struct stat& st, bool follow = true)
 {
-    const QByteArray p = QFile::encodeName(path);
+    const QByteArray p = vb::encodeFileName(path);
     return (follow ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st)) == 0;
 }
 
@@ -65,7 +66,7 @@ bool renameNoReplace(const QByteArray& from, const QByteArray& to)
 
 void syncFolder(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(vb::encodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -77,10 +78,10 @@ void syncFolder(const QString& folder)
 int removalRefused(const QString& path)
 {
     const QString folder = vb::parentFolder(path);
-    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+    if (::access(vb::encodeFileName(folder).constData(), W_OK) != 0)
         return errno;
     for (const QString& p : {path, folder}) {
-        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        const int fd = ::open(vb::encodeFileName(p).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             continue;
         int flags = 0;
@@ -91,6 +92,136 @@ int removalRefused(const QString& path)
     }
     return 0;
 }
+
+bool makeFolder(const QByteArray& path, mode_t mode)
+{
+    return ::mkdir(path.constData(), mode) == 0 || errno == EEXIST;
+}
+
+// The freedesktop.org trash for a file on device dev: the home trash on its own device, else the
+// per-user trash at the top of the file's mount. Empty when none can be made.
+QByteArray trashFolderFor(const QByteArray& file, dev_t dev)
+{
+    QByteArray data = qgetenv("XDG_DATA_HOME");
+    if (data.isEmpty() || !data.startsWith('/'))
+        data = qgetenv("HOME") + "/.local/share";
+    struct stat st;
+    if (::stat(data.constData(), &st) == 0 && st.st_dev == dev) {
+        const QByteArray home = data + "/Trash";
+        if (makeFolder(home, 0700) && makeFolder(home + "/files", 0700) && makeFolder(home + "/info", 0700))
+            return home;
+    }
+    // The mount's top: the last folder upwards still on the file's device.
+    QByteArray top = file.left(file.lastIndexOf('/'));
+    while (!top.isEmpty()) {
+        const QByteArray up = top.left(top.lastIndexOf('/'));
+        if (::stat(up.isEmpty() ? "/" : up.constData(), &st) != 0 || st.st_dev != dev)
+            break;
+        top = up;
+    }
+    const QByteArray own = top + "/.Trash-" + QByteArray::number(uint(::getuid()));
+    if (::lstat(own.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        return {};
+    if (makeFolder(own, 0700) && makeFolder(own + "/files", 0700) && makeFolder(own + "/info", 0700))
+        return own;
+    return {};
+}
+
+// 0 when path went to the trash, else an errno.
+int trashByBytes(const QString& path, const struct stat& st)
+{
+    QByteArray file = vb::encodeFileName(path);
+    if (!file.startsWith('/'))
+        file = vb::encodeFileName(vb::CurDir()) + '/' + file;
+    const QByteArray trash = trashFolderFor(file, st.st_dev);
+    if (trash.isEmpty())
+        return EACCES;
+    const QByteArray base = file.mid(file.lastIndexOf('/') + 1);
+    const QByteArray info = "[Trash Info]\nPath=" + file.toPercentEncoding("/") + "\nDeletionDate=" +
+                            QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + "\n";
+    for (int i = 0; i < 10000; ++i) {
+        const QByteArray name = i == 0 ? base : base + '.' + QByteArray::number(i);
+        const QByteArray infoPath = trash + "/info/" + name + ".trashinfo";
+        // The info file claims the name; the file follows it only if that worked.
+        const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return errno;
+        }
+        const bool written = ::write(fd, info.constData(), size_t(info.size())) == info.size();
+        const int err = written ? 0 : errno;
+        ::close(fd);
+        if (!written) {
+            ::unlink(infoPath.constData());
+            return err ? err : EIO;
+        }
+        if (renameNoReplace(file, trash + "/files/" + name))
+            return 0;
+        const int moveErr = errno;
+        ::unlink(infoPath.constData());
+        if (moveErr != EEXIST)
+            return moveErr;
+    }
+    return EEXIST;
+}
+
+// A file written under a temporary name beside target and put in place only when complete (what QSaveFile does,
+// but on the name's own bytes).
+class TempBeside {
+public:
+    explicit TempBeside(const QString& target) : target_(vb::encodeFileName(target)) {}
+    ~TempBeside() { cancelWriting(); }
+    bool open()
+    {
+        const qsizetype slash = target_.lastIndexOf('/');
+        tmp_ = target_.left(slash + 1) + "." + target_.mid(slash + 1).left(64) + ".vedral-XXXXXX";
+        const int fd = ::mkostemp(tmp_.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            ::unlink(tmp_.constData());
+            errno = EIO;
+            return false;
+        }
+        open_ = true;
+        return true;
+    }
+    int handle() const { return file_.handle(); }
+    qint64 write(const QByteArray& data) { return file_.write(data); }
+    QString errorString() const { return error_.isEmpty() ? file_.errorString() : error_; }
+    void cancelWriting()
+    {
+        if (!open_)
+            return;
+        file_.close();
+        ::unlink(tmp_.constData());
+        open_ = false;
+    }
+    bool commit()
+    {
+        if (!file_.flush() || ::fsync(file_.handle()) != 0) {
+            error_ = file_.error() != QFileDevice::NoError ? file_.errorString() : reasonOf(errno);
+            cancelWriting();
+            return false;
+        }
+        file_.close();
+        open_ = false;
+        if (::rename(tmp_.constData(), target_.constData()) != 0) {
+            error_ = reasonOf(errno);
+            ::unlink(tmp_.constData());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QByteArray target_, tmp_;
+    QFile file_;
+    QString error_;
+    bool open_ = false;
+};
 
 // Larger copies show a progress window (after half a second) that can cancel them.
 constexpr qint64 ProgressFrom = qint64(4) << 20;
@@ -175,7 +306,7 @@ public:
             if (!replace)
                 return failWith(shelltext::targetExists(), 58);
         }
-        const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(target);
+        const QByteArray from = vb::encodeFileName(source), to = vb::encodeFileName(target);
         // rename(2) replaces the target atomically: when it fails, both files are as they were.
         if (replace ? ::rename(from.constData(), to.constData()) == 0 : renameNoReplace(from, to)) {
             syncFolder(vb::parentFolder(target));
@@ -202,6 +333,12 @@ public:
             struct stat st;
             if (!statOf(p, st, false)) {
                 failed << shelltext::cannotTrash(baseName(p), vb::errorDescription(53));
+                continue;
+            }
+            if (vb::encodeFileName(p) != QFile::encodeName(p)) {
+                // Qt would trash another name: the same trash, by the name's own bytes.
+                if (const int err = trashByBytes(p, st))
+                    failed << shelltext::cannotTrash(baseName(p), reasonOf(err));
                 continue;
             }
             QFile f(p);
@@ -241,11 +378,11 @@ private:
         if (const int refused = removalRefused(source))
             return failWith(refused);
         const QString folder = vb::parentFolder(target);
-        QByteArray tmp = QFile::encodeName(vb::joinPath(folder, QLatin1Char('.') + baseName(target))) + ".vedral-XXXXXX";
+        QByteArray tmp = vb::encodeFileName(vb::joinPath(folder, QLatin1Char('.') + baseName(target))) + ".vedral-XXXXXX";
         const int out = ::mkostemp(tmp.data(), O_CLOEXEC);
         if (out < 0)
             return failWith(errno);
-        const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+        const int in = ::open(vb::encodeFileName(source).constData(), O_RDONLY | O_CLOEXEC);
         auto abandon = [&](int err) {
             if (in >= 0)
                 ::close(in);
@@ -288,7 +425,7 @@ private:
             ::unlink(tmp.constData());
             return failWith(err);
         }
-        const QByteArray to = QFile::encodeName(target);
+        const QByteArray to = vb::encodeFileName(target);
         if (!(replace ? ::rename(tmp.constData(), to.constData()) == 0 : renameNoReplace(tmp, to))) {
             const int err = errno;
             ::unlink(tmp.constData());
@@ -297,7 +434,7 @@ private:
             return failWith(err);
         }
         syncFolder(folder);
-        if (::unlink(QFile::encodeName(source).constData()) != 0) {
+        if (::unlink(vb::encodeFileName(source).constData()) != 0) {
             const int err = errno;
             return fail(shelltext::moveErrorTitle(), shelltext::sourceKept(name, target, reasonOf(err)),
                         vb::errnoToVb(err));
@@ -311,12 +448,12 @@ private:
     static int copyData(const QString& source, const QString& target, const struct stat& src)
     {
         const QString name = baseName(source);
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly))
-            return fail(shelltext::copyErrorTitle(), shelltext::cannotCopy(name, in.errorString()), 75);
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly))
-            return fail(shelltext::copyErrorTitle(), shelltext::cannotCopy(name, out.errorString()), 75);
+        QFile in;
+        if (!vb::openForReading(in, source))
+            return fail(shelltext::copyErrorTitle(), shelltext::cannotCopy(name, reasonOf(errno)), 75);
+        TempBeside out(target);
+        if (!out.open())
+            return fail(shelltext::copyErrorTitle(), shelltext::cannotCopy(name, reasonOf(errno)), 75);
 
         std::unique_ptr<QProgressDialog> progress;
         if (src.st_size >= ProgressFrom && qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -356,12 +493,12 @@ private:
             out.cancelWriting();
             return fail(shelltext::copyErrorTitle(), shelltext::cannotCopy(name, vb::errorDescription(75)), 75);
         }
-        out.setPermissions(QFile::permissions(source));
+        ::fchmod(out.handle(), src.st_mode & 07777);
         if (!out.commit())
             return fail(shelltext::copyErrorTitle(), shelltext::cannotCopy(name, out.errorString()), 75);
         // A copy keeps the source's last-written time, as file managers do.
         const struct timespec times[2] = {src.st_atim, src.st_mtim};
-        ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
+        ::utimensat(AT_FDCWD, vb::encodeFileName(target).constData(), times, 0);
         return 0;
     }
 };

@@ -1,5 +1,7 @@
 #include "platform/VlcEngine.h"
 
+#include "runtime/FileSystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,8 +39,8 @@ bool isRealMediaName(const QString& path)
 // for anything else.
 QSize mpegSequenceSize(const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!vb::openForReading(f, file))
         return {};
     const QByteArray d = f.read(512 * 1024);
     if (!d.startsWith(QByteArray("\x00\x00\x01\xBA", 4)) && !d.startsWith(QByteArray("\x00\x00\x01\xB3", 4)))
@@ -217,7 +219,8 @@ libvlc_media_t* mediaFor(libvlc_instance_t* vlc, const QString& pathOrUrl)
 {
     if (hasScheme(pathOrUrl))
         return libvlc_media_new_location(vlc, pathOrUrl.toUtf8().constData());
-    return libvlc_media_new_path(vlc, QFile::encodeName(QFileInfo(pathOrUrl).absoluteFilePath()).constData());
+    const QString path = pathOrUrl.startsWith(QLatin1Char('/')) ? pathOrUrl : vb::joinPath(vb::CurDir(), pathOrUrl);
+    return libvlc_media_new_path(vlc, vb::encodeFileName(QDir::cleanPath(path)).constData());
 }
 
 } // namespace
@@ -302,8 +305,8 @@ QString VlcEngine::dvdFolderForIfo(const QString& path)
 
 QStringList VlcEngine::readPlaylist(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!vb::openForReading(f, path))
         return {};
     const QByteArray data = f.read(256 * 1024);
     if (data.contains('\0'))
@@ -632,7 +635,7 @@ MediaInfo VlcEngine::load(const QString& path)
     const QString dvd = dvdFolderForIfo(path);
     if (!dvd.isEmpty()) {
         // A DVD is not parsed (it is no local file): its length and size come once it plays.
-        if (!QFileInfo(path).isFile())
+        if (!vb::isRegularFile(path))
             return {};
         libvlc_media_t* m = libvlc_media_new_location(vlc_, ("dvd://" + dvd).toUtf8().constData());
         if (!m)
@@ -647,10 +650,10 @@ MediaInfo VlcEngine::load(const QString& path)
     }
 
     QString file = path;
-    if (!hasScheme(file) && !QFileInfo(file).isFile()) {
+    if (!hasScheme(file) && !vb::isRegularFile(file)) {
         QString alt = file;
         alt.replace('\\', '/');
-        if (alt == file || !QFileInfo(alt).isFile())
+        if (alt == file || !vb::isRegularFile(alt))
             return {};
         file = alt;
     }
@@ -669,7 +672,7 @@ MediaInfo VlcEngine::load(const QString& path)
     // A playlist plays its entries in order; entries that name missing files are left out.
     auto addEntry = [this](libvlc_media_t* m) {
         const QString f = localFileOf(m);
-        if (!f.isEmpty() && (!QFileInfo(f).isFile() || !parseLocal(m))) {
+        if (!f.isEmpty() && (!vb::isRegularFile(f) || !parseLocal(m))) {
             libvlc_media_release(m);
             return;
         }

@@ -1,4 +1,5 @@
 #include "platform/WebBrowser.h"
+#include "runtime/FileSystem.h"
 #include "runtime/Picture.h"
 
 #include <QFile>
@@ -26,9 +27,12 @@ void WebBrowser::NavigateTo(const QString& path)
     if (path.isEmpty() || path.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0)
         return;
     // Only regular files: opening a pipe or a device would wait for data that may never come.
-    if (!QFileInfo(path).isFile())
+    if (!vb::isRegularFile(path))
         return;
-    QImageReader probe(path);
+    QFile probeFile;
+    if (!vb::openForReading(probeFile, path))
+        return;
+    QImageReader probe(&probeFile);
     probe.setDecideFormatFromContent(true);
     if (probe.format() != "gif" || !probe.canRead())
         return;
@@ -36,13 +40,13 @@ void WebBrowser::NavigateTo(const QString& path)
     if (!size.isValid() || size.isEmpty())
         return;
     // The reader gives the first frame's size; every frame is drawn on the screen the header declares.
-    QFile file(path);
+    QFile file;
     QByteArray header;
-    if (file.open(QIODevice::ReadOnly))
+    if (vb::openForReading(file, path))
         header = file.read(10);
     if (header.size() == 10)
         size = size.expandedTo(QSize(uchar(header[6]) | uchar(header[7]) << 8, uchar(header[8]) | uchar(header[9]) << 8));
-    if (!vb::pictureSizeAllowed("gif", size, QFileInfo(path).size()))
+    if (!vb::pictureSizeAllowed("gif", size, probeFile.size()))
         return;
     if (qint64(size.width()) * size.height() * 4 > animationCanvasLimit) {
         still_ = probe.read();
@@ -55,7 +59,14 @@ void WebBrowser::NavigateTo(const QString& path)
     // Every frame is a full canvas: keep them decoded only when that stays small.
     const qint64 bytes = qint64(size.width()) * size.height() * 4 * frames;
     movie_->setCacheMode(frames > 0 && bytes <= frameCacheLimit ? QMovie::CacheAll : QMovie::CacheNone);
-    movie_->setFileName(path);
+    if (vb::encodeFileName(path) == QFile::encodeName(path)) {
+        movie_->setFileName(path);
+    } else {
+        // Qt would open another name: the movie reads from the file's own bytes.
+        auto* own = new QFile(movie_.get());
+        vb::openForReading(*own, path);
+        movie_->setDevice(own);
+    }
     movie_->setFormat("gif");
     QObject::connect(movie_.get(), &QMovie::frameChanged, this, [this] { update(); });
     // A GIF that plays its loops to the end (or breaks off) stays on its last frame.

@@ -666,4 +666,23 @@ void writeFileBytes(const QString& path, const QByteArray& data)
         fail(errno);
 }
 
+bool openForReading(QFile& f, const QString& path)
+{
+    const int fd = ::open(enc(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat st;
+    return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
 } // namespace vb

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+class QFile;
+
 namespace vb {
 
 // Attributes of Dir (vbNormal = 0 is declared with the window states in Form.h).
@@ -71,5 +73,10 @@ QString parentFolder(const QString& path);
 QByteArray readFileBytes(const QString& path, qint64 maxBytes = qint64(1) << 30);
 // Creates or truncates the file and writes data; a partly written regular file is removed.
 void writeFileBytes(const QString& path, const QByteArray& data);
+
+// For Qt's file classes, which would open another name: opens path (in the form above) read-only on f (which
+// must have no name); false with errno set when it cannot.
+bool openForReading(QFile& f, const QString& path);
+bool isRegularFile(const QString& path); // following links
 
 } // namespace vb

@@ -1,4 +1,5 @@
 #include "runtime/Metafile.h"
+#include "runtime/FileSystem.h"
 #include "runtime/Picture.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
@@ -1017,9 +1018,9 @@ std::optional<MetafileData> decodeMetafile(const QByteArray& data, QString* erro
 
 std::optional<MetafileData> loadMetafile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, file.errorString());
+    QFile file;
+    if (!vb::openForReading(file, path)) {
+        fail(error, QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     }
     if (file.size() > MetafileMaxFileBytes) {

@@ -1,4 +1,5 @@
 #include "thumbindex/ThumbLoader.h"
+#include "runtime/FileSystem.h"
 #include "runtime/Metafile.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
@@ -193,8 +194,8 @@ namespace
 
 bool isMetafile(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && vb::metafileFormat(f.read(64)) != vb::MetafileFormat::None;
+    QFile f;
+    return vb::openForReading(f, path) && vb::metafileFormat(f.read(64)) != vb::MetafileFormat::None;
 }
 
 // A metafile: the vector picture is kept whole (it is small), the cell gets it drawn at its size.
@@ -229,7 +230,9 @@ Thumb ThumbLoader::decode(const QString& path, QSize box, std::atomic<qint64>* b
     QSize natural;
     {
         // Only the header: the format and the stored size, turned by the EXIF orientation.
-        QImageReader peek(path);
+        QFile file;
+        vb::openForReading(file, path);
+        QImageReader peek(&file);
         peek.setDecideFormatFromContent(true);
         peek.setAutoTransform(true);
         format = peek.format();

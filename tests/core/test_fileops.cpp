@@ -20,7 +20,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vedral;
 using vedral::test::Immutable;
@@ -551,4 +556,153 @@ TEST_F(ReleaseMainTest, TheMainPlayerLetsGoOfItsShownMovieOnly)
     EXPECT_FALSE(m.MediaPlayer1->PlayerFlag1020());
     EXPECT_FALSE(G().MovieShown);
     EXPECT_FALSE(G().KeepMovie);
+}
+
+namespace {
+
+// Names that Qt's own decoding reads alike: two with bytes that are not UTF-8, and one that really holds U+FFFD.
+const QByteArray OddNames[] = {"a\xff.jpg", "a\xfe.jpg", "a\xef\xbf\xbd.jpg"};
+const QByteArray OddData[] = {"first", "second!", "third file"};
+
+QByteArray rawContents(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    QByteArray out(4096, '\0');
+    const ssize_t n = ::read(fd, out.data(), out.size());
+    ::close(fd);
+    return out.left(n < 0 ? 0 : n);
+}
+
+void rawWrite(const QByteArray& path, const QByteArray& data)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path.toHex().constData();
+    ASSERT_EQ(::write(fd, data.constData(), data.size()), data.size());
+    ::close(fd);
+}
+
+int rawCount(const QByteArray& folder)
+{
+    DIR* d = ::opendir(folder.constData());
+    if (!d)
+        return -1;
+    int n = 0;
+    while (dirent* e = ::readdir(d))
+        n += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+    ::closedir(d);
+    return n;
+}
+
+// Qt's recursive removal cannot reach these names.
+void rawRemoveAll(const QByteArray& folder)
+{
+    ::nftw(folder.constData(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p), 0; }, 16,
+           FTW_DEPTH | FTW_PHYS);
+}
+
+bool rawExists(const QByteArray& path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+} // namespace
+
+TEST_F(FileOpsTest, NamesThatAreNotUtf8AreCopiedRenamedMovedAndTrashedAsTheirOwnFiles)
+{
+    const QString folder = env.mkdir("odd");
+    const QByteArray base = vb::encodeFileName(folder) + "/";
+    auto fill = [&] {
+        for (int i = 0; i < 3; ++i)
+            rawWrite(base + OddNames[i], OddData[i]);
+    };
+    auto path = [&](const QByteArray& name) { return vb::joinPath(folder, vb::decodeFileName(name)); };
+    fill();
+
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(SameFile(path(OddNames[i]), path(OddNames[j])), i == j) << i << j;
+
+    // Copy: each copy holds its own source's bytes, under its own name.
+    const QString copies = env.mkdir("copies");
+    const QByteArray copyBase = vb::encodeFileName(copies) + "/";
+    for (int i = 0; i < 3; ++i)
+        CopyThisFile(path(OddNames[i]), copies + "/");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rawContents(copyBase + OddNames[i]), OddData[i]) << i;
+    // A copy onto another of them replaces only that one, after the question.
+    boxes->answers = {vbYes};
+    CopyThisFile(path(OddNames[0]), vb::joinPath(copies, vb::decodeFileName(OddNames[1])));
+    EXPECT_EQ(rawContents(copyBase + OddNames[1]), OddData[0]);
+    EXPECT_EQ(rawContents(copyBase + OddNames[2]), OddData[2]);
+    EXPECT_EQ(rawCount(copyBase), 3) << "no temporary file left";
+
+    // Rename within the folder and to a name that is not UTF-8 either.
+    EXPECT_EQ(RenameThisFile(path(OddNames[0]), path("b\xfd.jpg")), FileOutcome::Done);
+    EXPECT_EQ(rawContents(base + "b\xfd.jpg"), OddData[0]);
+    EXPECT_FALSE(rawExists(base + OddNames[0]));
+    EXPECT_EQ(rawContents(base + OddNames[2]), OddData[2]);
+    EXPECT_EQ(RenameThisFile(path("b\xfd.jpg"), path(OddNames[0])), FileOutcome::Done);
+
+    // Move into another folder, and onto one of the others only when told to replace.
+    const QString moved = env.mkdir("moved");
+    const QByteArray movedBase = vb::encodeFileName(moved) + "/";
+    EXPECT_EQ(MoveThisFile(path(OddNames[1]), vb::joinPath(moved, vb::decodeFileName(OddNames[1])), false),
+              FileOutcome::Done);
+    EXPECT_EQ(rawContents(movedBase + OddNames[1]), OddData[1]);
+    EXPECT_FALSE(rawExists(base + OddNames[1]));
+    EXPECT_EQ(rawContents(base + OddNames[2]), OddData[2]);
+    EXPECT_EQ(MoveThisFile(vb::joinPath(moved, vb::decodeFileName(OddNames[1])), path(OddNames[1]), false),
+              FileOutcome::Done);
+
+    // Trash: each name goes, with its own bytes, and the one that really holds U+FFFD stays.
+    boxes->answers = {vbYes};
+    EXPECT_EQ(RecycleFiles({path(OddNames[0]), path(OddNames[1])}), 0);
+    EXPECT_FALSE(rawExists(base + OddNames[0]));
+    EXPECT_FALSE(rawExists(base + OddNames[1]));
+    EXPECT_EQ(rawContents(base + OddNames[2]), OddData[2]);
+    const QByteArray trash = vb::encodeFileName(trashFiles()) + "/";
+    EXPECT_EQ(rawContents(trash + OddNames[0]), OddData[0]);
+    EXPECT_EQ(rawContents(trash + OddNames[1]), OddData[1]);
+    const QByteArray info = rawContents(vb::encodeFileName(env.root()) + "/data/Trash/info/" + OddNames[0] + ".trashinfo");
+    EXPECT_TRUE(info.contains("[Trash Info]\nPath=" + (base + OddNames[0]).toPercentEncoding("/") + "\n"))
+        << info.constData();
+    EXPECT_TRUE(info.contains("\nDeletionDate=")) << info.constData();
+    // A second file of the same name does not replace the first in the trash.
+    rawWrite(base + OddNames[0], "again");
+    boxes->answers = {vbYes};
+    EXPECT_EQ(RecycleFiles({path(OddNames[0])}), 0);
+    EXPECT_EQ(rawContents(trash + OddNames[0]), OddData[0]);
+    EXPECT_EQ(rawContents(trash + OddNames[0] + ".1"), "again");
+    boxes->answers = {vbYes};
+    EXPECT_EQ(RecycleFiles({path(OddNames[2])}), 0);
+    EXPECT_EQ(rawContents(trash + OddNames[2]), OddData[2]);
+    for (const QByteArray& f : {base, copyBase, movedBase, trash, trash + "../info/"})
+        rawRemoveAll(f);
+}
+
+TEST_F(FileOpsTest, NamesThatAreNotUtf8MoveToAnotherFileSystemAsTheirOwnFiles)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/vedral-move-XXXXXX"));
+    struct stat a, b;
+    if (!other.isValid() || ::stat("/dev/shm", &a) != 0 || ::stat(QFile::encodeName(env.root()).constData(), &b) != 0 ||
+        a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system";
+    const QString folder = env.mkdir("odd");
+    const QByteArray base = vb::encodeFileName(folder) + "/", otherBase = QFile::encodeName(other.path()) + "/";
+    for (int i = 0; i < 3; ++i)
+        rawWrite(base + OddNames[i], OddData[i]);
+    for (int i = 0; i < 2; ++i) {
+        const QString name = vb::decodeFileName(OddNames[i]);
+        EXPECT_EQ(MoveThisFile(vb::joinPath(folder, name), vb::joinPath(other.path(), name), false), FileOutcome::Done);
+        EXPECT_EQ(rawContents(otherBase + OddNames[i]), OddData[i]);
+        EXPECT_FALSE(rawExists(base + OddNames[i]));
+    }
+    EXPECT_EQ(rawContents(base + OddNames[2]), OddData[2]);
+    EXPECT_FALSE(rawExists(otherBase + OddNames[2]));
+    EXPECT_EQ(rawCount(otherBase), 2);
+    rawRemoveAll(otherBase);
+    rawRemoveAll(base);
 }
