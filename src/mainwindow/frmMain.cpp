@@ -158,6 +158,13 @@ void FrmMain::createControls()
     LabZoom->setCaption(QStringLiteral(" 100% "));
     LabFil->setWidth(std::max(600.0f, 5870 - 240 - (LabNum->Width() + LabSiz->Width() + LabPix->Width() +
                                                     LabZoom->Width())));
+    // In a row, as the centring will place them: the first fit right-aligns the labels to where the
+    // zoom label ends, and a row ending short of the bar would take that room from the file label.
+    LabNum->setLeft(60);
+    LabFil->setLeft(LabNum->Left() + LabNum->Width());
+    LabSiz->setLeft(LabFil->Left() + LabFil->Width());
+    LabPix->setLeft(LabSiz->Left() + LabSiz->Width());
+    LabZoom->setLeft(LabPix->Left() + LabPix->Width());
     ImgTyp = make<vb::ImageBox>(s, "ImgTyp", 650, 40, 195, 195);
     ImgTyp->setStretch(true);
     for (QWidget* w : {static_cast<QWidget*>(LabNum), static_cast<QWidget*>(LabFil), static_cast<QWidget*>(LabSiz),

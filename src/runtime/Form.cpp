@@ -142,6 +142,16 @@ bool Form::placedBySystem() const
     return isVisible() && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
+namespace {
+// The window manager's pixels, or the twips kept when they come to the same pixels.
+float systemTwips(int px, float kept) { return twipsToPx(kept) == px ? kept : pxToTwips(px); }
+} // namespace
+
+float Form::Left() const { return placedBySystem() ? systemTwips(frameGeometry().left(), left_) : left_; }
+float Form::Top() const { return placedBySystem() ? systemTwips(frameGeometry().top(), top_) : top_; }
+float Form::Width() const { return placedBySystem() ? systemTwips(frameGeometry().width(), width_) : width_; }
+float Form::Height() const { return placedBySystem() ? systemTwips(frameGeometry().height(), height_) : height_; }
+
 void Form::applyGeometry()
 {
     applying_ = true;
@@ -294,9 +304,18 @@ void Form::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (applying_ || noteFrame())
         return;
-    // The window manager may tell the new size before the new place (a maximise): read both.
+    // Someone else sized the window (the user's drag, a maximise): a later frame change must not put
+    // back the size code asked for before, nor the maximised size once the window is restored.
+    if (size() != appliedSize_)
+        appliedSize_ = QSize();
+    // The window manager may tell the new size before the new place: read both.
     if (isVisible() && !isMinimized())
         notePosition();
+    // Maximised: the layout follows the window manager's size, and the normal size stays for the restore.
+    if (placedBySystem()) {
+        fromUser("Form_Resize", [this] { raiseResize(); });
+        return;
+    }
     const QMargins m = margins_;
     const int outerW = width() + m.left() + m.right();
     const int outerH = height() + m.top() + m.bottom();
@@ -317,6 +336,8 @@ void Form::moveEvent(QMoveEvent* e)
 
 void Form::notePosition()
 {
+    if (placedBySystem())
+        return;
     const QRect fg = frameGeometry();
     if (twipsToPx(left_) != fg.left())
         left_ = pxToTwips(fg.left());

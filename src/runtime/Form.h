@@ -34,11 +34,12 @@ public:
     void Hide();
     bool Unload(int mode = vbFormCode); // false when Form_QueryUnload or Form_Unload cancelled
 
-    // Outer geometry in twips.
-    float Left() const { return left_; }
-    float Top() const { return top_; }
-    float Width() const { return width_; }
-    float Height() const { return height_; }
+    // Outer geometry in twips. Maximised or full screen it is the window manager's; the normal geometry
+    // is kept for the restore.
+    float Left() const;
+    float Top() const;
+    float Width() const;
+    float Height() const;
     void setLeft(float v);
     void setTop(float v);
     void setWidth(float v);

@@ -297,3 +297,66 @@ TEST_F(LayoutTest, APannedPictureLiesUnderTheToolbarAndTheStatusBar)
     QWidget* view = m.childAt(m.width() / 2, vb::twipsToPx(2850 + 1000));
     EXPECT_EQ(view, m.ImgEgg);
 }
+
+TEST_F(LayoutTest, ARestoredWindowComesBackToItsSizeFromBeforeTheMaximise)
+{
+    FrmMain& m = startOnPicture();
+    m.Move(900, 600, 7000, 8000);
+    QCoreApplication::processEvents();
+    const QRect before = m.frameGeometry();
+    const QSize client = m.size();
+
+    m.setWindowState_(vb::vbMaximized);
+    QTRY_COMPARE(m.WindowState(), vb::vbMaximized);
+    QTRY_VERIFY(m.frameGeometry().width() > before.width());
+    QCoreApplication::processEvents();
+    if (m.frameGeometry().size() == before.size())
+        GTEST_SKIP() << "this platform does not resize a maximised window";
+    EXPECT_FLOAT_EQ(m.Width(), vb::pxToTwips(m.frameGeometry().width())) << "maximised, the layout has its size";
+    EXPECT_FLOAT_EQ(m.FraFondoTop->Width(), m.Width());
+
+    m.setWindowState_(vb::vbNormal);
+    QTRY_COMPARE(m.WindowState(), vb::vbNormal);
+    QTRY_COMPARE(m.size(), client);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.frameGeometry(), before);
+    EXPECT_FLOAT_EQ(m.Left(), 900);
+    EXPECT_FLOAT_EQ(m.Top(), 600);
+    EXPECT_FLOAT_EQ(m.Width(), 7000);
+    EXPECT_FLOAT_EQ(m.Height(), 8000);
+    EXPECT_FLOAT_EQ(m.FraFondoTop->Width(), 7000) << "laid out again for the restored size";
+    EXPECT_FLOAT_EQ(m.FraFondoBot->Top(), 8000 - 690);
+
+    // A frame change after the restore keeps the restored size: the size applied before the maximise is no
+    // longer the one to put back.
+    m.setWindowState_(vb::vbMaximized);
+    QTRY_COMPARE(m.WindowState(), vb::vbMaximized);
+    m.setWindowState_(vb::vbNormal);
+    QTRY_COMPARE(m.WindowState(), vb::vbNormal);
+    QTRY_COMPARE(m.size(), client);
+    EXPECT_FLOAT_EQ(m.Width(), 7000);
+}
+
+TEST_F(LayoutTest, TheFileLabelTakesTheRoomTheStatusBarLeavesAtTheDefaultSize)
+{
+    const QString folder = env.mkdir(QStringLiteral("pics"));
+    QImage img(640, 480, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    const QString name = QStringLiteral("alcoholic-beverage.bmp");
+    img.save(folder + QLatin1Char('/') + name, "BMP");
+    setSetting("UserDef", "Language", QStringLiteral("EN"));
+    setSetting("UserDef", "Path", folder);
+    FrmMain& m = start();
+    QCoreApplication::processEvents();
+    ASSERT_FLOAT_EQ(m.Width(), 5870);
+    ASSERT_TRUE(m.LabFil->isVisible());
+    ASSERT_EQ(m.LabFil->Caption().trimmed(), name);
+
+    // The centred group leaves 60 twips on the left and 60 + 120 on the right; the file label fills the rest.
+    const float others = m.LabNum->Width() + m.LabSiz->Width() + m.LabPix->Width() + m.LabZoom->Width();
+    EXPECT_FLOAT_EQ(m.LabNum->Left(), 60);
+    EXPECT_FLOAT_EQ(m.LabFil->Width(), m.FraFondoBot->Width() - others - 240);
+    EXPECT_FLOAT_EQ(m.LabZoom->Left() + m.LabZoom->Width(), m.FraFondoBot->Width() - 180);
+    // So a name of this length shows whole, on the label's one line.
+    EXPECT_LE(m.LabFil->fontMetrics().horizontalAdvance(m.LabFil->Caption()), m.LabFil->contentsRect().width());
+}
