@@ -63,6 +63,7 @@ TechLink::TechLink() : vb::Form(QStringLiteral("TechLink"))
 {
     // Fixed dialog frame without minimise and maximise buttons, kept off the task bar.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedDialog();
     QFont dialogFont = font();
     dialogFont.setFamily(QStringLiteral("Arial"));
     dialogFont.setPointSizeF(8.25);

@@ -52,6 +52,7 @@ TechLan::TechLan() : vb::Form(QStringLiteral("TechLan"))
 {
     // Fixed dialog frame, no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedDialog();
     KeyPreview = true;
     // The classic dialog font: 8.25 point sans serif, of Arial's metrics.
     QFont dialogFont = font();

@@ -36,6 +36,7 @@ TechCre::TechCre() : vb::Form(QStringLiteral("TechCre"))
 {
     // Fixed dialog frame, no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedDialog();
     KeyPreview = true;
     QFont dialogFont = font();
     dialogFont.setFamily(QStringLiteral("Arial"));

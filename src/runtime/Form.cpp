@@ -293,6 +293,8 @@ void Form::setCloseBoxOnly()
     closeBoxOnly_ = true;
 }
 
+void Form::setFixedDialog() { fixedDialog_ = true; }
+
 void Form::SetFocus()
 {
     activateWindow();
@@ -376,10 +378,11 @@ void Form::hideEvent(QHideEvent* e)
 
 void Form::showEvent(QShowEvent* e)
 {
-    // Openbox, for one, offers minimise on any tool window whatever its hints, but not on a toolbar
-    // window. The type goes on the native window, which exists now and is not mapped yet (creating it
+    // Openbox, for one, offers minimise on any tool window or dialog whatever its hints (and draws a
+    // maximise button on a dialog), but neither on a toolbar window; the dialog type stays listed after
+    // it. The type goes on the native window, which exists now and is not mapped yet (creating it
     // earlier would make the window manager take the frame's place for the client's).
-    if (closeBoxOnly_ && !testAttribute(Qt::WA_X11NetWmWindowTypeToolBar))
+    if ((closeBoxOnly_ || fixedDialog_) && !testAttribute(Qt::WA_X11NetWmWindowTypeToolBar))
         setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
     QWidget::showEvent(e);
     if (!applying_)

@@ -55,6 +55,9 @@ public:
     // A tool window with a close box and no minimise or maximise button, also under window managers
     // that ignore the button hints.
     void setCloseBoxOnly();
+    // A dialog of fixed size: neither minimise nor maximise is offered, also where the window manager
+    // gives both to every dialog.
+    void setFixedDialog();
 
     int WindowState() const;
     void setWindowState_(int state);
@@ -135,6 +138,7 @@ private:
     QSize appliedSize_; // the client size applyGeometry asked for
     bool clientSized_ = false; // the size code set is the client area's
     bool closeBoxOnly_ = false;
+    bool fixedDialog_ = false;
     bool applying_ = false;
     int lastState_ = vbNormal;
     bool pressedLeft_ = false;

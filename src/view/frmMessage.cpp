@@ -130,6 +130,7 @@ FrmMessage::FrmMessage() : vb::Form(QStringLiteral("frmMessage"))
     constexpr float FormWidth = 6330, FormHeight = 3450;
     // Fixed dialog border, no control box, not in the task bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedDialog();
     QFont dialogFont = font();
     dialogFont.setFamily(QStringLiteral("Arial"));
     dialogFont.setPointSizeF(8.25);
