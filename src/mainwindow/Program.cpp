@@ -23,7 +23,8 @@ int runProgram(QApplication& app)
         helpViewer().showHelp(file, HELP_CONTEXT, topic);
     };
     frmMain(); // its load brings the system up
-    if (G().AppClosing)
+    // Closed while it loaded: a failing save leaves AppClosing false, but the main window is gone all the same.
+    if (G().AppClosing || !frmMainLoaded())
         return 0;
     FrmMain::MainLoopRunning = true;
     const int rc = app.exec();

@@ -1,11 +1,13 @@
 // Closing the main window: the preferences are written in their order, then every window goes.
 #include "StartupFixture.h"
 #include "imagelist/frmList.h"
+#include "mainwindow/Program.h"
 #include "platform/FakeMediaEngine.h"
 #include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
 
 #include <QImage>
+#include <QTimer>
 
 using namespace vedral;
 using namespace vedral::test;
@@ -182,4 +184,24 @@ TEST_F(ShutdownTest, WindowsOnlyHideAndTheMovieIsLetGoBeforeTheSaving)
     EXPECT_TRUE(G().AppClosing);
     EXPECT_FALSE(frmIndexLoaded());
     EXPECT_FALSE(frmListLoaded());
+}
+
+// Closed while it is still loading, with a save that fails: the program ends, it does not wait on in a
+// loop with no window.
+TEST_F(ShutdownTest, ClosedDuringItsLoadWithAFailingSaveTheProgramEnds)
+{
+    folder = env.mkdir("pics");
+    setSetting("UserDef", "Path", folder);
+    store->failKey = "iTyp";
+    bool closedDuringLoad = false;
+    QTimer::singleShot(0, [&] {
+        closedDuringLoad = !FrmMain::MainLoopRunning;
+        if (frmMainLoaded())
+            frmMain().Unload();
+    });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+    const int rc = runProgram(*qApp);
+    ASSERT_TRUE(closedDuringLoad);
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(frmMainLoaded());
 }
