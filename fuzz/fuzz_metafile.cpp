@@ -2,7 +2,7 @@
 // they never crash or hang; a conversion that succeeds gives a frame within the limits and a drawing within its
 // bound that the SVG renderer reads and draws; the picture decoder refuses the rest with the program's error.
 #include "Fuzz.h"
-#include "runtime/Metafile.h"
+#include "imaging/Metafile.h"
 #include "runtime/Picture.h"
 #include "runtime/VbError.h"
 

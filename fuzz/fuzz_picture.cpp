@@ -4,7 +4,7 @@
 #include "Fuzz.h"
 #include "runtime/Picture.h"
 #include "runtime/VbError.h"
-#include "view/PictureDecoders.h"
+#include "imaging/PictureDecoders.h"
 
 #include <QBuffer>
 #include <QFile>

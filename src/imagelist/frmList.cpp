@@ -19,7 +19,7 @@
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
-#include "view/TypeKeyRule.h"
+#include "imaging/TypeKeyRule.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

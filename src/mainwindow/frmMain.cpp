@@ -2,7 +2,7 @@
 #include "associations/TechLink.h"
 #include "core/State.h"
 #include "mainwindow/Icons.h"
-#include "view/PictureDecoders.h"
+#include "imaging/PictureDecoders.h"
 
 #include <QApplication>
 #include <QFont>

@@ -24,7 +24,7 @@
 #include "runtime/VbError.h"
 #include "thumbindex/CellRules.h"
 #include "thumbindex/frmIndex.h"
-#include "view/TypeKeyRule.h"
+#include "imaging/TypeKeyRule.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -13,8 +13,8 @@
 #include "thumbindex/ThumbLoader.h"
 #include "thumbindex/frmIndex.h"
 #include "view/PictureCache.h"
-#include "view/PictureDecoders.h"
-#include "view/TypeKeyRule.h"
+#include "imaging/PictureDecoders.h"
+#include "imaging/TypeKeyRule.h"
 #include "view/frmMessage.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "thumbindex/ThumbLoader.h"
 #include "runtime/FileSystem.h"
-#include "runtime/Metafile.h"
+#include "imaging/Metafile.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
 

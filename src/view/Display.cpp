@@ -10,8 +10,8 @@
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
 #include "view/PictureCache.h"
-#include "view/PictureDecoders.h"
-#include "view/TypeKeyRule.h"
+#include "imaging/PictureDecoders.h"
+#include "imaging/TypeKeyRule.h"
 #include "view/frmMessage.h"
 
 namespace vedral {

@@ -1,7 +1,7 @@
 #include "view/PictureCache.h"
 #include "runtime/FileSystem.h"
-#include "view/PictureDecoders.h"
-#include "view/TypeKeyRule.h"
+#include "imaging/PictureDecoders.h"
+#include "imaging/TypeKeyRule.h"
 
 #include <QCoreApplication>
 #include <QFile>

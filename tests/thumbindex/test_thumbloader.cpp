@@ -1,10 +1,10 @@
 // The thumbnail workers on hostile files: pictures declaring more than they can hold are refused without the
 // memory, metafiles are converted and drawn on the workers, and a page of such files builds in bounded memory.
 #include "IndexFixture.h"
-#include "runtime/Metafile.h"
+#include "imaging/Metafile.h"
 #include "runtime/VbError.h"
 #include "thumbindex/ThumbLoader.h"
-#include "view/PictureDecoders.h"
+#include "imaging/PictureDecoders.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -6,7 +6,7 @@
 #include "mainwindow/Icons.h"
 #include "mainwindow/TypeFilter.h"
 #include "platform/VlcEngine.h"
-#include "view/TypeKeyRule.h"
+#include "imaging/TypeKeyRule.h"
 #include "view/frmMessage.h"
 
 #include <QElapsedTimer>

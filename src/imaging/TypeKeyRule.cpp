@@ -1,4 +1,4 @@
-#include "view/TypeKeyRule.h"
+#include "imaging/TypeKeyRule.h"
 
 namespace vedral {
 

@@ -1,4 +1,4 @@
-#include "runtime/Metafile.h"
+#include "imaging/Metafile.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Picture.h"
 #include "runtime/Units.h"

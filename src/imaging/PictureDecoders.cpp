@@ -1,5 +1,5 @@
-#include "view/PictureDecoders.h"
-#include "runtime/Metafile.h"
+#include "imaging/PictureDecoders.h"
+#include "imaging/Metafile.h"
 #include "runtime/Picture.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
 // Metafiles as vector pictures: detection by content, the natural size from the metafile's own frame, drawing at
 // any size, and damaged files refused without a crash. The fixtures are written byte by byte here.
-#include "runtime/Metafile.h"
+#include "imaging/Metafile.h"
 #include "runtime/Picture.h"
 #include "runtime/VbError.h"
 
