@@ -7,10 +7,10 @@
 #include "core/State.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/frmMain.h"
-#include "platform/HelpViewer.h"
-#include "platform/MessageBoxes.h"
+#include "fakes/FakeHelpViewer.h"
+#include "fakes/FakeMessageBoxes.h"
 #include "platform/SettingsStore.h"
-#include "platform/WorkArea.h"
+#include "fakes/FakeWorkArea.h"
 #include "runtime/Picture.h"
 #include "thumbindex/frmIndex.h"
 

@@ -8,10 +8,10 @@
 #include "mainwindow/Program.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
-#include "platform/HelpViewer.h"
-#include "platform/MessageBoxes.h"
+#include "fakes/FakeHelpViewer.h"
+#include "fakes/FakeMessageBoxes.h"
 #include "platform/SettingsStore.h"
-#include "platform/WorkArea.h"
+#include "fakes/FakeWorkArea.h"
 #include "view/PictureCache.h"
 
 #include <QApplication>

@@ -36,11 +36,4 @@ QString desktopExecLine(const QString& program);
 // read from an Exec line is started through the link $XDG_DATA_HOME/Vedral/vedral.
 void setDesktopEntryProgram(const QString& path);
 
-class FakeDesktopMime : public IDesktopMime {
-public:
-    std::vector<std::pair<QString, bool>> calls; // extension, restore
-    void link(const QString& ext) override { calls.emplace_back(ext, false); }
-    void restore(const QString& ext) override { calls.emplace_back(ext, true); }
-};
-
 } // namespace vedral

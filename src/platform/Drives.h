@@ -50,10 +50,4 @@ QList<DriveInfo> parseMountInfo(const QByteArray& mountinfo, const QStringList& 
                                 const QStringList& removableDevices = {},
                                 const std::function<bool(const QString&)>& isFolder = {});
 
-class FakeDrives : public IDrives {
-public:
-    QList<DriveInfo> list;
-    QList<DriveInfo> drives() override { return list; }
-};
-
 } // namespace vedral

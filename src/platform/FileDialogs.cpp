@@ -205,16 +205,6 @@ ServiceSlot<IPrinterSettings>& printerSlot()
     return s;
 }
 
-template <class T>
-T popFront(std::deque<T>& q, T def)
-{
-    if (q.empty())
-        return def;
-    T v = std::move(q.front());
-    q.pop_front();
-    return v;
-}
-
 } // namespace
 
 IFileDialogs& fileDialogs() { return dialogSlot().get(); }
@@ -249,31 +239,6 @@ QString qtNameFilter(const QString& description, const QString& patterns)
         list << QStringLiteral("*");
     // Qt reads the patterns from the last brackets; the description itself may hold some, as "(*.*)".
     return description + QStringLiteral(" (") + list.join(QLatin1Char(' ')) + QLatin1Char(')');
-}
-
-QString FakeFileDialogs::BrowseForFolder(QWidget* owner, const QString& title)
-{
-    folderCalls.push_back({owner, title});
-    return popFront(folders, QString());
-}
-
-OpenDialogResult FakeFileDialogs::ShowOpen(const OpenDialogRequest& request)
-{
-    openCalls.push_back(request);
-    return popFront(openResults, OpenDialogResult{});
-}
-
-PrintDialogResult FakeFileDialogs::ShowPrint(const PrintDialogRequest& request)
-{
-    printCalls.push_back(request);
-    return popFront(printResults, PrintDialogResult{});
-}
-
-int FakePrinterSettings::Duplex()
-{
-    if (duplexUnknown)
-        throw vb::VbError(vb::ErrPrinter);
-    return duplex;
 }
 
 } // namespace vedral

@@ -1,10 +1,9 @@
 #pragma once
 // The folder browser, the Open dialog and the Print dialog, and the current printer's settings that the Print
 // dialog starts from and changes. Real versions are Qt's widget dialogs (never the desktop's native ones, so
-// tests can drive them); fakes answer from a script.
+// tests can drive them).
 #include <QString>
 #include <QWidget>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -84,25 +83,6 @@ std::vector<std::pair<QString, QString>> filterPairs(const QString& nulSeparated
 // One pair as a Qt name filter: "description (p1 p2)", "*.*" becoming "*" (it matches every name, also one without a dot).
 QString qtNameFilter(const QString& description, const QString& patterns);
 
-// Records the requests and answers from scripts; with nothing scripted it cancels.
-class FakeFileDialogs : public IFileDialogs {
-public:
-    struct FolderCall {
-        QWidget* owner;
-        QString title;
-    };
-    QString BrowseForFolder(QWidget* owner, const QString& title) override;
-    OpenDialogResult ShowOpen(const OpenDialogRequest& request) override;
-    PrintDialogResult ShowPrint(const PrintDialogRequest& request) override;
-
-    std::vector<FolderCall> folderCalls;
-    std::deque<QString> folders;
-    std::vector<OpenDialogRequest> openCalls;
-    std::deque<OpenDialogResult> openResults;
-    std::vector<PrintDialogRequest> printCalls;
-    std::deque<PrintDialogResult> printResults;
-};
-
 // --- The current printer ---
 
 struct PrinterInfo {
@@ -134,31 +114,5 @@ IPrinterSettings& printerSettings();
 void setPrinterSettings(std::unique_ptr<IPrinterSettings> impl);
 // The real one: a QPrinter on the system's default printer; the list from CUPS.
 std::unique_ptr<IPrinterSettings> makeRealPrinterSettings();
-
-// A printer list and settings in memory; records every change.
-class FakePrinterSettings : public IPrinterSettings {
-public:
-    std::vector<PrinterInfo> Printers() override { return printers; }
-    PrinterInfo Current() override { return current; }
-    void SetCurrent(const PrinterInfo& printer) override
-    {
-        current = printer;
-        ++setCurrentCalls;
-    }
-    int Orientation() override { return orientation; }
-    void setOrientation(int v) override { orientation = v; }
-    int Duplex() override;
-    void setDuplex(int v) override { duplex = v; }
-    int Copies() override { return copies; }
-    void setCopies(int v) override { copies = v; }
-    void setOutputFile(const QString& path) override { outputFile = path; }
-
-    std::vector<PrinterInfo> printers;
-    PrinterInfo current;
-    int orientation = 1, duplex = 1, copies = 1;
-    bool duplexUnknown = false;
-    QString outputFile;
-    int setCurrentCalls = 0;
-};
 
 } // namespace vedral

@@ -2,7 +2,6 @@
 // Opens a help file (HTML with one anchor per topic) at its contents page or at a topic.
 #include <QString>
 #include <memory>
-#include <vector>
 
 namespace vedral {
 
@@ -18,16 +17,5 @@ public:
 IHelpViewer& helpViewer();
 void setHelpViewer(std::unique_ptr<IHelpViewer> impl);
 std::unique_ptr<IHelpViewer> makeRealHelpViewer();
-
-class FakeHelpViewer : public IHelpViewer {
-public:
-    struct Call {
-        QString file;
-        int command;
-        int data;
-    };
-    std::vector<Call> calls;
-    void showHelp(const QString& file, int command, int data) override { calls.push_back({file, command, data}); }
-};
 
 } // namespace vedral

@@ -2,9 +2,7 @@
 // Message boxes with the classic styles and answers.
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <memory>
-#include <vector>
 
 class QMessageBox;
 class QWidget;
@@ -42,18 +40,5 @@ std::unique_ptr<QMessageBox> buildMessageBox(const QString& text, int style, con
 int messageBoxAnswer(const QMessageBox& box);
 // The answer of the first button of a style (what a fake gives when nothing is scripted).
 int firstButtonAnswer(int style);
-
-// Records every box and answers from a script (else the style's first button).
-class FakeMessageBoxes : public IMessageBoxes {
-public:
-    struct Call {
-        QString text;
-        int style;
-        QString title;
-    };
-    int MsgBox(const QString& text, int style, const QString& title) override;
-    std::vector<Call> calls;
-    std::deque<int> answers;
-};
 
 } // namespace vedral

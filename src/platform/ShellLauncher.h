@@ -5,7 +5,6 @@
 #include <QString>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace vedral {
 
@@ -32,25 +31,5 @@ std::unique_ptr<IShellLauncher> makeRealShellLauncher();
 // How long the real launcher waits for the opener's verdict (3 s unless a test shortens it); an opener still
 // running then has started its application.
 void setOpenerWait(int ms);
-
-// Records every call and answers from a script (SE_OK when the script is empty).
-class FakeShellLauncher : public IShellLauncher {
-public:
-    struct Call {
-        QString verb;
-        QString target;
-    };
-    int ShellExecute(const QString& verb, const QString& target) override
-    {
-        calls.push_back({verb, target});
-        if (results.empty())
-            return SE_OK;
-        const int r = results.front();
-        results.erase(results.begin());
-        return r;
-    }
-    std::vector<Call> calls;
-    std::vector<int> results;
-};
 
 } // namespace vedral

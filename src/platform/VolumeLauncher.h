@@ -34,10 +34,4 @@ private:
     QString program_;
 };
 
-class FakeVolumeLauncher : public IVolumeLauncher {
-public:
-    int opens = 0;
-    void open() override { ++opens; }
-};
-
 } // namespace vedral

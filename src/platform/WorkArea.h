@@ -18,16 +18,4 @@ IWorkArea& workArea();
 void setWorkArea(std::unique_ptr<IWorkArea> impl);
 std::unique_ptr<IWorkArea> makeRealWorkArea();
 
-class FakeWorkArea : public IWorkArea {
-public:
-    QRect rect{0, 0, 1280, 1024};
-    bool ok = true;
-    bool workArea(QRect& px, QWidget*) override
-    {
-        if (ok)
-            px = rect;
-        return ok;
-    }
-};
-
 } // namespace vedral

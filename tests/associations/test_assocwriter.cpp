@@ -1,6 +1,6 @@
 // Linking and restoring one extension in both class trees, its backups, and the desktop's MIME defaults.
 #include "associations/AssocWriter.h"
-#include "associations/DesktopMime.h"
+#include "fakes/FakeDesktopMime.h"
 #include "associations/RegistryStore.h"
 #include "common/TestEnv.h"
 #include "core/Messages.h"

@@ -1,12 +1,12 @@
 // The association dialog, driven as a user drives it, against a temporary key store and fakes.
-#include "associations/DesktopMime.h"
+#include "fakes/FakeDesktopMime.h"
 #include "associations/RegistryStore.h"
 #include "associations/TechLink.h"
 #include "common/TestEnv.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "mainwindow/StartupFixture.h"
-#include "platform/HelpViewer.h"
+#include "fakes/FakeHelpViewer.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>

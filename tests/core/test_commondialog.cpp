@@ -3,7 +3,7 @@
 #include "common/TestEnv.h"
 #include "core/Messages.h"
 #include "core/clsCommonDialog.h"
-#include "platform/FileDialogs.h"
+#include "fakes/FakeFileDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,9 +2,9 @@
 #include "core/Helpers.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "platform/MessageBoxes.h"
-#include "platform/ShellLauncher.h"
-#include "platform/VolumeLauncher.h"
+#include "fakes/FakeMessageBoxes.h"
+#include "fakes/FakeShellLauncher.h"
+#include "fakes/FakeVolumeLauncher.h"
 #include "runtime/VbError.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "common/TestEnv.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "platform/HelpViewer.h"
+#include "fakes/FakeHelpViewer.h"
 
 #include <QFile>
 #include <QRegularExpression>

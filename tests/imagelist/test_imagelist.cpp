@@ -5,8 +5,8 @@
 #include "core/State.h"
 #include "imagelist/frmList.h"
 #include "operations/TechRen.h"
-#include "platform/FileDialogs.h"
-#include "platform/MessageBoxes.h"
+#include "fakes/FakeFileDialogs.h"
+#include "fakes/FakeMessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellFileOps.h"
 

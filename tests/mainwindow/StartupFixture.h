@@ -5,14 +5,14 @@
 #include "core/State.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/frmMain.h"
-#include "platform/Drives.h"
-#include "platform/FileDialogs.h"
-#include "platform/HelpViewer.h"
-#include "platform/MessageBoxes.h"
+#include "fakes/FakeDrives.h"
+#include "fakes/FakeFileDialogs.h"
+#include "fakes/FakeHelpViewer.h"
+#include "fakes/FakeMessageBoxes.h"
 #include "platform/Printer.h"
 #include "platform/SettingsStore.h"
-#include "platform/Wallpaper.h"
-#include "platform/WorkArea.h"
+#include "fakes/FakeWallpaper.h"
+#include "fakes/FakeWorkArea.h"
 
 #include <QApplication>
 #include <QList>

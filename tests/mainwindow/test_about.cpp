@@ -2,8 +2,9 @@
 #include "StartupFixture.h"
 #include "core/Messages.h"
 #include "mainwindow/TechCre.h"
-#include "platform/ShellLauncher.h"
+#include "fakes/FakeShellLauncher.h"
 #include "runtime/Globals.h"
+#include "fakes/FakeHelpViewer.h"
 
 #include <QFile>
 #include <QTest>

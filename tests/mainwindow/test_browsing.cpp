@@ -1,7 +1,7 @@
 // Drives and folder change, on real temporary folder trees with fake drives, boxes, popups and shell.
 #include "StartupFixture.h"
-#include "platform/PopupMenus.h"
-#include "platform/ShellLauncher.h"
+#include "fakes/FakePopupMenus.h"
+#include "fakes/FakeShellLauncher.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 

@@ -2,9 +2,9 @@
 // shift state runs, and whether the control still sees the key.
 #include "StartupFixture.h"
 #include "imagelist/frmList.h"
-#include "platform/FakeMediaEngine.h"
-#include "platform/FileDialogs.h"
-#include "platform/ShellFileOps.h"
+#include "fakes/FakeMediaEngine.h"
+#include "fakes/FakeFileDialogs.h"
+#include "fakes/FakeShellFileOps.h"
 #include "runtime/Controls.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"

@@ -2,7 +2,7 @@
 // area, the toolbar frame and the status bar, and the zoom that every resize drops.
 #include "StartupFixture.h"
 #include "imagelist/frmList.h"
-#include "platform/FakeMediaEngine.h"
+#include "fakes/FakeMediaEngine.h"
 #include "runtime/Globals.h"
 #include "runtime/Units.h"
 #include "thumbindex/frmIndex.h"

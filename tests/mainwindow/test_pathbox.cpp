@@ -1,7 +1,7 @@
 // The path box: typing completion from the history, opening a typed or picked folder, the history's order
 // and length, and clearing it.
 #include "StartupFixture.h"
-#include "platform/FakeMediaEngine.h"
+#include "fakes/FakeMediaEngine.h"
 #include "runtime/Globals.h"
 
 #include <QAbstractItemView>

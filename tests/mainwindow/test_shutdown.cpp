@@ -2,7 +2,7 @@
 #include "StartupFixture.h"
 #include "imagelist/frmList.h"
 #include "mainwindow/Program.h"
-#include "platform/FakeMediaEngine.h"
+#include "fakes/FakeMediaEngine.h"
 #include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
 

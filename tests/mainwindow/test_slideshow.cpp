@@ -1,6 +1,6 @@
 // Stepping and the slideshow, on a real temporary folder of pictures.
 #include "StartupFixture.h"
-#include "platform/FakeMediaEngine.h"
+#include "fakes/FakeMediaEngine.h"
 #include "runtime/Globals.h"
 
 #include <QBuffer>

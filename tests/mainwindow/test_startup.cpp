@@ -4,6 +4,8 @@
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
+#include "fakes/FakeMessageBoxes.h"
+#include "fakes/FakeWorkArea.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Type-filter change and the program-wide refresh, on real temporary folders with a scripted movie engine.
 #include "StartupFixture.h"
-#include "platform/FakeMediaEngine.h"
+#include "fakes/FakeMediaEngine.h"
 #include "platform/MediaPlayer.h"
 #include "runtime/Globals.h"
 

@@ -2,11 +2,12 @@
 // The main window on a movie (scripted engine) or a picture, with the dialogs, the printer and the wallpaper
 // recorded, for the capture commands.
 #include "core/State.h"
-#include "platform/FileDialogs.h"
+#include "fakes/FakeFileDialogs.h"
 #include "platform/MediaPlayer.h"
 #include "platform/Printer.h"
 #include "platform/Wallpaper.h"
 #include "view/ViewFixture.h"
+#include "fakes/FakeMediaEngine.h"
 
 #include <QClipboard>
 #include <QDir>

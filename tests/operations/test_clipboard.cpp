@@ -1,6 +1,6 @@
 // Copy of the shown picture to the clipboard (the offscreen clipboard lives in the process).
 #include "../mainwindow/StartupFixture.h"
-#include "platform/FakeMediaEngine.h"
+#include "fakes/FakeMediaEngine.h"
 #include "platform/MediaPlayer.h"
 #include "runtime/Globals.h"
 

@@ -1,7 +1,7 @@
 // Copy of the shown file through the Open dialog used as a save picker, with the replace question of the real
 // file service answered by scripted message boxes.
 #include "../mainwindow/StartupFixture.h"
-#include "platform/FileDialogs.h"
+#include "fakes/FakeFileDialogs.h"
 #include "platform/ShellFileOps.h"
 #include "runtime/Globals.h"
 

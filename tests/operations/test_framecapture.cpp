@@ -1,6 +1,7 @@
 // The window capture and the movie-frame capture in its four variants, on the scripted media engine.
 #include "core/Capture.h"
 #include "operations/CaptureFixture.h"
+#include "fakes/FakeMediaEngine.h"
 
 #include <QPalette>
 

@@ -1,7 +1,7 @@
 // The full screen's own "Copy to": a dialog that belongs to the full-screen window, opened in the browsed
 // folder with the shown name; it remembers no folder and reloads nothing.
 #include "../mainwindow/StartupFixture.h"
-#include "platform/FileDialogs.h"
+#include "fakes/FakeFileDialogs.h"
 #include "platform/ShellFileOps.h"
 #include "runtime/Globals.h"
 #include "runtime/Timer.h"

@@ -1,4 +1,4 @@
-#include "platform/Drives.h"
+#include "fakes/FakeDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The movie control over the scripted engine: the play state machine, queued events, loading and
 // letting go, sizes, painting (captures) and the player's own full screen.
 #include "common/TestEnv.h"
-#include "platform/FakeMediaEngine.h"
+#include "fakes/FakeMediaEngine.h"
 #include "platform/MediaPlayer.h"
 #include "platform/VlcEngine.h"
 

@@ -1,4 +1,4 @@
-#include "platform/MessageBoxes.h"
+#include "fakes/FakeMessageBoxes.h"
 #include "runtime/Globals.h"
 
 #include <QApplication>

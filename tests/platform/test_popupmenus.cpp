@@ -1,4 +1,4 @@
-#include "platform/PopupMenus.h"
+#include "fakes/FakePopupMenus.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // files and record every call.
 #include "common/TestEnv.h"
 #include "core/State.h"
-#include "platform/MessageBoxes.h"
+#include "fakes/FakeMessageBoxes.h"
 #include "platform/Wallpaper.h"
 
 #include <QDir>

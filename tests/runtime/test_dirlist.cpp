@@ -1,5 +1,5 @@
 #include "common/TestEnv.h"
-#include "platform/Drives.h"
+#include "fakes/FakeDrives.h"
 #include "runtime/DirListBox.h"
 #include "runtime/DriveListBox.h"
 #include "runtime/VbError.h"

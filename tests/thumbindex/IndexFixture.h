@@ -2,10 +2,10 @@
 // The index window on the started main window, against fakes: scripted movies, message boxes, popups, the
 // shell and the volume control. Pictures are written by the tests into temporary folders.
 #include "mainwindow/StartupFixture.h"
-#include "platform/FakeMediaEngine.h"
-#include "platform/PopupMenus.h"
-#include "platform/ShellLauncher.h"
-#include "platform/VolumeLauncher.h"
+#include "fakes/FakeMediaEngine.h"
+#include "fakes/FakePopupMenus.h"
+#include "fakes/FakeShellLauncher.h"
+#include "fakes/FakeVolumeLauncher.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
 

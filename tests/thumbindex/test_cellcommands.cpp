@@ -4,12 +4,13 @@
 #include "common/ModalDriver.h"
 #include "imagelist/frmList.h"
 #include "operations/TechRen.h"
-#include "platform/FileDialogs.h"
+#include "fakes/FakeFileDialogs.h"
 #include "platform/Printer.h"
-#include "platform/ShellFileOps.h"
-#include "platform/Wallpaper.h"
+#include "fakes/FakeShellFileOps.h"
+#include "fakes/FakeWallpaper.h"
 #include "runtime/VbError.h"
 #include "view/frmMessage.h"
+#include "fakes/FakeMediaEngine.h"
 
 #include <QClipboard>
 #include <QDirIterator>

@@ -2,6 +2,7 @@
 #include "IndexFixture.h"
 
 #include "core/Helpers.h"
+#include "fakes/FakeMediaEngine.h"
 
 #include <QTest>
 

@@ -5,6 +5,7 @@
 #include "runtime/VbError.h"
 #include "thumbindex/ThumbLoader.h"
 #include "view/frmMessage.h"
+#include "fakes/FakeMediaEngine.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,8 +2,8 @@
 // The main window started against fakes (scripted media engines and shell launcher included), with helpers to
 // give it a file list, a window size and pictures of a chosen size.
 #include "mainwindow/StartupFixture.h"
-#include "platform/FakeMediaEngine.h"
-#include "platform/ShellLauncher.h"
+#include "fakes/FakeMediaEngine.h"
+#include "fakes/FakeShellLauncher.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 

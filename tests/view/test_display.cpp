@@ -8,6 +8,8 @@
 #include "platform/VlcEngine.h"
 #include "imaging/TypeKeyRule.h"
 #include "view/frmMessage.h"
+#include "fakes/FakeMediaEngine.h"
+#include "fakes/FakeShellLauncher.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -2,13 +2,14 @@
 // out) and a movie through the player's own full screen, keeping its position and play state.
 #include "ViewFixture.h"
 #include "platform/MediaPlayer.h"
-#include "platform/PopupMenus.h"
+#include "fakes/FakePopupMenus.h"
 #include "platform/WebBrowser.h"
 #include "runtime/CommandButton.h"
 #include "runtime/ImageBox.h"
 #include "runtime/Timer.h"
 #include "thumbindex/frmIndex.h"
 #include "view/frmFull.h"
+#include "fakes/FakeMediaEngine.h"
 
 #include <QTest>
 

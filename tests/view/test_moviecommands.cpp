@@ -6,6 +6,7 @@
 #include "operations/TechRen.h"
 #include "platform/ShellFileOps.h"
 #include "view/frmMessage.h"
+#include "fakes/FakeMediaEngine.h"
 
 #include <QTest>
 

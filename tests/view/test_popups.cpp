@@ -1,9 +1,10 @@
 // The viewer mouse: the viewer popup's picture and movie variants as state tables, the crop popup, the
 // Shell Open rule, panning a picture larger than the view, the background relays and the player's events.
-#include "platform/PopupMenus.h"
+#include "fakes/FakePopupMenus.h"
 #include "thumbindex/frmIndex.h"
 #include "view/ViewFixture.h"
 #include "view/frmFull.h"
+#include "fakes/FakeMediaEngine.h"
 
 #include <QTest>
 

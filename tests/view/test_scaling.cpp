@@ -1,6 +1,7 @@
 // Scaling, zoom and centring: the zoom steps, fits of small and large pictures, the movie's clamps, the labels,
 // and that a picture is never loaded again for a scaling.
 #include "ViewFixture.h"
+#include "fakes/FakeMediaEngine.h"
 
 #include <QFile>
 #include <cmath>

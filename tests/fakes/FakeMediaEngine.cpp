@@ -1,4 +1,4 @@
-#include "platform/FakeMediaEngine.h"
+#include "fakes/FakeMediaEngine.h"
 
 #include <QFileInfo>
 #include <algorithm>

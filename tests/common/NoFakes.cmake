@@ -1,0 +1,13 @@
+# Fails when the program links a test double: no symbol of its own may name a Fake.
+execute_process(COMMAND nm -C ${PROGRAM} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm could not read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "[^\n]*Fake[^\n]*" fakes "${symbols}")
+list(LENGTH fakes count)
+message(STATUS "symbols naming Fake in ${PROGRAM}: ${count}")
+if(count GREATER 0)
+    list(SUBLIST fakes 0 10 shown)
+    string(REPLACE ";" "\n" shown "${shown}")
+    message(FATAL_ERROR "${shown}")
+endif()
