@@ -24,19 +24,13 @@ close_main() {
 e2e_run_vedral "$bin" "$pics/a.jpg"
 main=$(e2e_wait_windows " a.jpg  - Vedral " 1) || e2e_fail "the main window did not show a.jpg"
 main=$(printf '%s\n' "$main" | head -n1)
-sleep 0.5
+e2e_settle "$main" || e2e_fail "the main window did not settle"
 # The association button (cmdLink at 4560, 2115 twips), then the JPEG box of the dialog.
+before=$(e2e_app_windows)
 xdotool mousemove --window "$main" $((4560 / 15 + 10)) $((2115 / 15 + 8)) click 1
-dialog=""
-for _ in $(seq 1 50); do
-    dialog=$(xdotool getactivewindow 2>/dev/null)
-    [ -n "$dialog" ] && [ "$dialog" != "$main" ] && break
-    sleep 0.2
-done
-[ -n "$dialog" ] && [ "$dialog" != "$main" ] || e2e_fail "the association dialog did not open"
-sleep 0.5
+dialog=$(e2e_wait_new_window "$before") || e2e_fail "the association dialog did not open"
+e2e_settle "$dialog" || e2e_fail "the association dialog did not settle"
 xdotool mousemove --window "$dialog" $(((70 + 420 + 150) / 15)) $(((150 + 300 + 187) / 15)) click 1
-sleep 0.3
 [ -n "$E2E_SHOT_DIR" ] && import -display "$DISPLAY" -window root "$E2E_SHOT_DIR/associations_dialog.png"
 # OK by the keyboard, as its place depends on the dialog's frame: past the other twelve boxes and Cancel.
 xdotool key --clearmodifiers --delay 50 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
@@ -46,7 +40,7 @@ for _ in $(seq 1 50); do
 done
 grep -q '^image/jpeg=vedral.desktop' "$XDG_CONFIG_HOME/mimeapps.list" 2>/dev/null ||
     e2e_fail "no default written: $(cat "$XDG_CONFIG_HOME/mimeapps.list" 2>&1)"
-sleep 0.5
+e2e_settle "$main" || e2e_fail "the main window did not come back"
 close_main "$main"
 e2e_wait_exit 100 || e2e_fail "the program did not end"
 
@@ -60,7 +54,7 @@ for opener in xdg-open gio; do
     opener_pid=$!
     shown=$(e2e_wait_windows " b c.jpg  - Vedral " 1) || e2e_fail "$opener did not start the program: $(cat "$E2E_TMP/opener.log")"
     shown=$(printf '%s\n' "$shown" | head -n1)
-    sleep 0.5
+    e2e_settle "$shown" || e2e_fail "the window $opener started did not settle"
     [ -n "$E2E_SHOT_DIR" ] && import -display "$DISPLAY" -window root "$E2E_SHOT_DIR/associations_$opener.png"
     close_main "$shown"
     for _ in $(seq 1 100); do

@@ -34,7 +34,7 @@ index=$(e2e_wait_windows " $pics" 1) || e2e_fail "no index window: $(cat "$E2E_T
 index=$(printf '%s\n' "$index" | head -n1)
 main=$(e2e_wait_windows " p1.jpg  - Vedral " 1) || e2e_fail "the main window does not show p1.jpg"
 main=$(printf '%s\n' "$main" | head -n1)
-sleep 1
+e2e_settle "$main" || e2e_fail "the main window did not settle"
 [ -n "$E2E_SHOT_DIR" ] && mkdir -p "$E2E_SHOT_DIR"
 shot popup_0_start
 
@@ -44,16 +44,17 @@ cell_y() { echo $((-3 + 85 * ($1 / 4) + 35)); }
 
 # Right-click a cell and walk up the popup from its end: 1 Properties, 2 Delete file, 3 Rename.
 popup_pick() { # cell steps-up
-    xdotool windowactivate --sync "$index" 2>/dev/null || xdotool windowfocus --sync "$index"
+    e2e_settle "$index" || e2e_fail "the index window did not settle"
     xdotool mousemove --window "$index" "$(cell_x "$1")" "$(cell_y "$1")"
-    sleep 0.3
+    local before n
+    before=$(e2e_app_windows)
     xdotool click 3
-    sleep 0.5
+    e2e_wait_new_window "$before" >/dev/null || e2e_fail "no popup on cell $1"
     shot "popup_menu_$1"
-    local n
     for n in $(seq 1 "$2"); do xdotool key Up; done
-    sleep 0.2
     shot "popup_pick_$1"
+    # What is up with the popup still open: a box the pick opens is new against this.
+    picked_over=$(e2e_app_windows)
     xdotool key Return
 }
 
@@ -68,29 +69,28 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 [ -n "$box" ] || e2e_fail "no rename box"
-sleep 0.3
+e2e_settle "$box" || e2e_fail "the rename box did not settle"
 shot popup_1_renamebox
 xdotool type --delay 20 "holiday.jpg"
 xdotool key Return
 wait_for '[ -f "$pics/holiday.jpg" ] && [ ! -e "$pics/p1.jpg" ]' "the file was not renamed"
 wait_for '[ "$(xdotool getwindowname "$main")" = " holiday.jpg  - Vedral " ]' "the caption did not follow"
-sleep 1
 shot popup_2_renamed
 
 # Trash another cell's file through the confirmation (Yes is the default button).
 popup_pick 2 2
-sleep 1
+confirm=$(e2e_wait_new_window "$picked_over") || e2e_fail "no confirmation"
+e2e_settle "$confirm" || e2e_fail "the confirmation did not settle"
 shot popup_3_confirm
 xdotool key Return
 wait_for '[ ! -e "$pics/p3.jpg" ]' "the file was not trashed"
 wait_for '[ -f "$XDG_DATA_HOME/Trash/files/p3.jpg" ]' "the file is not in the Trash"
-sleep 1
 shot popup_4_trashed
 [ "$(listing)" = "holiday.jpg p2.jpg p4.jpg " ] || e2e_fail "folder holds: $(listing)"
-[ "$(xdotool getwindowname "$main")" = " holiday.jpg  - Vedral " ] || e2e_fail "the main window changed"
+# The trash reloads the lists; the main window settles on the picture it showed.
+wait_for '[ "$(xdotool getwindowname "$main")" = " holiday.jpg  - Vedral " ]' "the main window changed"
 
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-sleep 0.3
+e2e_settle "$main" || e2e_fail "the main window did not come back"
 xdotool key --clearmodifiers alt+F4
 e2e_wait_exit 100 || e2e_fail "the program did not end"
 echo "E2E OK: cell_popup (renamed the shown picture, trashed another)"

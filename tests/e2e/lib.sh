@@ -38,7 +38,11 @@ e2e_start_x() {
     [ -n "${E2E_X_PID:-}" ] || e2e_fail "no X server"
     openbox >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
-    sleep 0.5
+    # The window manager is up once it names itself on the root window.
+    for n in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
     export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data" \
         XDG_CACHE_HOME="$E2E_TMP/cache" XDG_RUNTIME_DIR="$E2E_TMP/run"
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
@@ -79,3 +83,42 @@ e2e_wait_exit() {
 
 # Window x position (root coordinates).
 e2e_window_x() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*\),.*/\1/p'; }
+
+# The program's visible windows (its menus and boxes included), one id a line, sorted.
+e2e_app_windows() { xdotool search --onlyvisible --pid "$E2E_APP_PID" 2>/dev/null | sort; }
+
+# Waits until a visible window of the program appears that is not in BEFORE (a list from e2e_app_windows)
+# and whose _NET_WM_WINDOW_TYPE contains TYPE (default: any but a tooltip); prints its id.
+e2e_wait_new_window() {
+    local before="$1" type="${2:-}" tries="${3:-100}" id kind
+    for _ in $(seq 1 "$tries"); do
+        for id in $(comm -13 <(printf '%s\n' "$before" | grep .) <(e2e_app_windows | grep .)); do
+            kind=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)
+            case "$kind" in *TOOLTIP*) continue ;; esac
+            [ -n "$type" ] && case "$kind" in *"$type"*) ;; *) continue ;; esac
+            printf '%s\n' "$id"
+            return 0
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits until WINDOW is the active window and its place and size have stopped changing (the window manager
+# and the program's own start-up both move windows after they are mapped).
+e2e_settle() {
+    local win="$1" last="" cur same=0
+    for _ in $(seq 1 100); do
+        cur="$(xdotool getactivewindow 2>/dev/null) $(xdotool getwindowgeometry "$win" 2>/dev/null | tr '\n' ' ')"
+        if [ "$cur" = "$last" ] && [ "${cur%% *}" = "$win" ]; then
+            same=$((same + 1))
+            [ "$same" -ge 3 ] && return 0
+        else
+            same=0
+            [ "${cur%% *}" = "$win" ] || xdotool windowactivate "$win" 2>/dev/null
+        fi
+        last="$cur"
+        sleep 0.1
+    done
+    return 1
+}
