@@ -320,7 +320,8 @@ QStringList VlcEngine::readPlaylist(const QString& path)
         if (hasScheme(s))
             return s;
         s.replace('\\', '/');
-        return QFileInfo(s).isAbsolute() ? s : base.absoluteFilePath(s);
+        // By hand: Qt takes a name starting with ":" for one of its resources.
+        return s.startsWith('/') ? s : base.absolutePath() + '/' + s;
     };
     QStringList out;
     if (text.contains(QRegularExpression(QStringLiteral("<\\s*(asx|ref|entry)\\b"),

@@ -551,6 +551,7 @@ TEST(MediaPlaylists, OwnReaderFindsRefsAndLines)
         {"b.rmm", "# comment\r\nfile:///x/clip.rm\r\n\r\nsub\\three.rm\r\n--stop--\r\n",
          {"file:///x/clip.rm", dir + "/sub/three.rm"}},
         {"c.ra", QByteArray(".ra\xfd\0\0binary", 13), {}},
+        {"d.rmm", ":clip.rm\n", {dir + "/:clip.rm"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(vedral::VlcEngine::readPlaylist(env.write(QString("lists/") + c.name, c.text)), c.want) << c.name;
