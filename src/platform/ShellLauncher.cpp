@@ -1,6 +1,7 @@
 #include "platform/ShellLauncher.h"
 
 #include "platform/ServiceSlot.h"
+#include "runtime/FileSystem.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -14,6 +15,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <optional>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace vedral {
 
@@ -83,20 +91,82 @@ std::optional<QString> defaultAppOfFile(const QString& path)
     return std::nullopt;
 }
 
+// The path's own bytes: a name that is not UTF-8 keeps them (Qt's file classes would open another name).
+QByteArray bytesOf(const QString& path) { return vb::encodeFileName(path); }
+
+bool isFolder(const QString& path)
+{
+    struct stat st;
+    return ::stat(bytesOf(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // 0 when the local path can be used; else the code of what is wrong.
 int checkLocal(const QString& path)
 {
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return QFileInfo(fi.absolutePath()).isDir() ? SE_ERR_FNF : SE_ERR_PNF;
-    if (!fi.isReadable())
+    struct stat st;
+    if (::stat(bytesOf(path).constData(), &st) != 0)
+        return isFolder(QFileInfo(path).absolutePath()) ? SE_ERR_FNF : SE_ERR_PNF;
+    if (::access(bytesOf(path).constData(), R_OK) != 0)
         return SE_ERR_ACCESSDENIED;
     return 0;
 }
 
+// What an opener is given for a local path: the path itself, or for a name that is not UTF-8 a file URL of
+// its bytes, as an argument can carry only text.
+QString openerTarget(const QString& path)
+{
+    const QByteArray bytes = bytesOf(path);
+    if (bytes == path.toUtf8())
+        return path;
+    return QLatin1String("file://") + QString::fromLatin1(bytes.toPercentEncoding("/"));
+}
+
+// Starts the program on its own (it outlives us, and no child is left to reap), each argument passed by its own
+// bytes. Between fork and exec only async-signal-safe calls: we have other threads.
 int startDetached(const QString& program, const QStringList& args)
 {
-    return QProcess::startDetached(program, args) ? SE_OK : SE_ERR_ACCESSDENIED;
+    std::vector<QByteArray> words{bytesOf(program)};
+    for (const QString& a : args)
+        words.push_back(bytesOf(a));
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return SE_ERR_ACCESSDENIED;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return SE_ERR_ACCESSDENIED;
+    }
+    if (child == 0) {
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::setsid();
+            const int devnull = ::open("/dev/null", O_RDONLY);
+            if (devnull >= 0)
+                ::dup2(devnull, 0);
+            ::execv(argv[0], argv.data());
+            const int e = errno;
+            (void)!::write(report[1], &e, sizeof e);
+            ::_exit(127);
+        }
+        ::_exit(grandchild < 0 ? 1 : 0);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int execError = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    const bool forked = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return forked && n == 0 ? SE_OK : SE_ERR_ACCESSDENIED;
 }
 
 int g_openerWaitMs = 3000;
@@ -153,8 +223,9 @@ int runOpener(const QString& program, const QStringList& args)
 }
 
 // Hands the target to the desktop's opener.
-int desktopOpen(const QString& target)
+int desktopOpen(const QString& local)
 {
+    const QString target = openerTarget(local);
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (!xdgOpen.isEmpty())
         return runOpener(xdgOpen, {target});
@@ -269,7 +340,7 @@ public:
         if (v == QLatin1String("open"))
             return open(path);
         if (v == QLatin1String("explore"))
-            return desktopOpen(QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath());
+            return desktopOpen(isFolder(path) ? path : QFileInfo(path).absolutePath());
         if (v == QLatin1String("edit"))
             return edit(path);
         if (v == QLatin1String("print"))
@@ -280,7 +351,7 @@ public:
 private:
     int open(const QString& path)
     {
-        if (!QFileInfo(path).isDir()) {
+        if (!isFolder(path)) {
             const auto app = defaultAppOfFile(path);
             if (app && app->isEmpty())
                 return SE_ERR_NOASSOC;
@@ -290,7 +361,7 @@ private:
 
     int edit(const QString& path)
     {
-        if (!QFileInfo(path).isDir()) {
+        if (!isFolder(path)) {
             const auto app = defaultAppOfFile(path);
             if (app && !app->isEmpty()) {
                 const QStringList action = editActionOf(*app);

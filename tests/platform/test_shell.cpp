@@ -2,6 +2,7 @@
 #include "common/TestEnv.h"
 #include "platform/ShellLauncher.h"
 #include "platform/VolumeLauncher.h"
+#include "runtime/FileSystem.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace vedral;
@@ -279,4 +281,31 @@ TEST_F(RealShellTest, TheOpenersExitStatusIsTheResultAndOneStillRunningHasLaunch
     while (!QFile::exists(done) && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_TRUE(QFile::exists(done));
+}
+
+// A name that is not UTF-8 reaches the opener as a file URL of its own bytes and lp by its own bytes; a
+// Qt-encoded name would be another file, or none.
+TEST_F(RealShellTest, ANameThatIsNotUtf8IsHandedOnByItsOwnBytes)
+{
+    tools.add(QStringLiteral("lp"));
+    const QByteArray raw = QFile::encodeName(env.root()) + "/caf\xE9 100%.jpg";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "\xFF\xD8\xFF", 3), 3);
+    ::close(fd);
+    const QString name = vb::decodeFileName(raw);
+
+    ASSERT_GT(shell->ShellExecute(QStringLiteral("open"), name), 32);
+    const QStringList opened = tools.args(QStringLiteral("xdg-open"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith("file://")) << opened[0].toStdString();
+    EXPECT_EQ(QByteArray::fromPercentEncoding(opened[0].mid(7).toLatin1()), raw);
+
+    ASSERT_GT(shell->ShellExecute(QStringLiteral("print"), name), 32);
+    QDeadlineTimer deadline(5000);
+    while (!QFile::exists(tools.argsFile(QStringLiteral("lp"))) && !deadline.hasExpired())
+        QThread::msleep(10);
+    QFile args(tools.argsFile(QStringLiteral("lp")));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(args.readAll(), raw + '\0');
 }
