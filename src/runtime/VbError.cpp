@@ -35,6 +35,17 @@ VbError::VbError(int number, QString description, QString source)
     what_ = (QString::number(number_) + QLatin1Char(' ') + description_).toUtf8();
 }
 
+Q_LOGGING_CATEGORY(lcErrors, "vedral.errors", QtInfoMsg)
+
+void logDroppedError(const VbError& e)
+{
+    if (e.source().isEmpty())
+        qCDebug(lcErrors, "dropped error %d: %s", e.number(), qUtf8Printable(e.description()));
+    else
+        qCDebug(lcErrors, "dropped error %d: %s (%s)", e.number(), qUtf8Printable(e.description()),
+                qUtf8Printable(e.source()));
+}
+
 ErrRecord& Err()
 {
     static ErrRecord rec;

@@ -1,5 +1,6 @@
 #pragma once
 // Errors with the classic numbers and English descriptions, since some messages show them.
+#include <QLoggingCategory>
 #include <QString>
 #include <exception>
 
@@ -52,13 +53,20 @@ struct ErrRecord {
 };
 ErrRecord& Err();
 
-// Runs one step with its errors ignored, as a handler that traps and goes on with the next step.
+// "vedral.errors": the errors a step drops, at debug level (off unless QT_LOGGING_RULES turns it on).
+Q_DECLARE_LOGGING_CATEGORY(lcErrors)
+void logDroppedError(const VbError& e);
+
+// Runs one step with its errors ignored, as a handler that traps and goes on with the next step. Only the
+// runtime's own errors (every failure of the file, settings and control layers) are dropped, each logged;
+// anything else is a fault in the program and goes on to the caller.
 template <class F>
 void ignoringErrors(F&& f)
 {
     try {
         f();
-    } catch (const std::exception&) {
+    } catch (const VbError& e) {
+        logDroppedError(e);
     }
 }
 
