@@ -12,8 +12,13 @@
 #include "runtime/Timer.h"
 
 #include <array>
+#include <memory>
 
 namespace vedral {
+
+class CropTool;
+class Slideshow;
+class ViewerMouse;
 
 class FrmMain : public vb::Form {
     Q_OBJECT
@@ -162,8 +167,6 @@ public:
     enum class ShellOpenKind { None, Presentation, Folder, Other };
     static void noteShellOpen(ShellOpenKind kind);
     static ShellOpenKind lastShellOpen();
-    // Whether Vedral is the active application; tests replace it (empty: the application state decides).
-    static inline std::function<bool()> AppActiveProbe;
     bool SlideTickSkipped() const;
 
     // The thumbnail index, reached through hooks that the index window sets (nothing happens while unset):
@@ -204,8 +207,6 @@ public:
     QString lastKeyCommand;
 
     // Crop selection: a rectangle over ImgEgg or MediaPlayer1, relative to the control pressed.
-    bool CropDrawing = false;
-    QString SavedTip;
     void cmdRitaglia_Click();
     void Clip_Punto_Inizio(float X, float Y, vb::Control<QWidget>* Ctl);
     void Clip_Punto_Fine(float X, float Y, vb::Control<QWidget>* Ctl);
@@ -309,9 +310,6 @@ public:
     // --- end view members ---
 
     // --- popups members ---
-    // A pan: from the press on a pannable picture to the release; offsets of the press from the picture.
-    bool DragOn = false;
-    float DragOffsetX = 0, DragOffsetY = 0;
     // Whether a picture is larger than the view (as wide as the window, or as high as the view area).
     bool PictureIsPannable() const;
     // Shell Open is hidden for the types this program is the registered viewer of.
@@ -419,6 +417,15 @@ public:
 private:
     void createControls();
     void createMenus();
+
+    // The parts of the window.
+    friend class CropTool;
+    friend class ViewerMouse;
+    friend class Slideshow;
+    friend struct FrmMainProbe;
+    std::unique_ptr<CropTool> crop_;
+    std::unique_ptr<ViewerMouse> mouse_;
+    std::unique_ptr<Slideshow> slideshow_;
 };
 
 FrmMain& frmMain();

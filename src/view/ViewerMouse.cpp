@@ -1,6 +1,7 @@
 // The mouse of the view area: panning a picture larger than the view, the relays from the window
 // background and the top frames, double clicks, the player's keys and play state, and the viewer popup
 // in its picture and movie variants. The crop rectangle's own steps live with the crop tool.
+#include "view/ViewerMouse.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
@@ -10,6 +11,7 @@
 #include "runtime/Globals.h"
 #include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
+#include "view/CropTool.h"
 #include "view/frmFull.h"
 
 #include <algorithm>
@@ -63,30 +65,28 @@ QString shownFile()
 
 } // namespace
 
-bool FrmMain::PictureIsPannable() const
+bool ViewerMouse::PictureIsPannable() const
 {
-    return ImgEgg->Width() >= Width() || ImgEgg->Height() >= Height() - ViewTop;
+    return m.ImgEgg->Width() >= m.Width() || m.ImgEgg->Height() >= m.Height() - ViewTop;
 }
-
-bool FrmMain::ShellOpenHiddenFor(const QString& typeKey) { return vedral::ShellOpenHiddenFor(typeKey); }
 
 // --- Panning -------------------------------------------------------------------------------------
 
-void FrmMain::Img_Punto_Inizio(vb::Control<QWidget>* Ctl, float X, float Y)
+void ViewerMouse::Img_Punto_Inizio(vb::Control<QWidget>* Ctl, float X, float Y)
 {
-    DragOffsetX = X - Ctl->Left();
-    DragOffsetY = Y - Ctl->Top();
-    DragOn = true;
+    dragOffsetX_ = X - Ctl->Left();
+    dragOffsetY_ = Y - Ctl->Top();
+    dragOn_ = true;
     vb::Screen().setMousePointer(vb::vbSizeAll);
 }
 
-void FrmMain::Img_Punto_Fine(vb::Control<QWidget>* Ctl, float X, float Y)
+void ViewerMouse::Img_Punto_Fine(vb::Control<QWidget>* Ctl, float X, float Y)
 {
-    if (DragOn) {
-        DragOn = false;
-        const float W = Width(), H = Height();
-        float L = X - DragOffsetX;
-        float T = Y - DragOffsetY;
+    if (dragOn_) {
+        dragOn_ = false;
+        const float W = m.Width(), H = m.Height();
+        float L = X - dragOffsetX_;
+        float T = Y - dragOffsetY_;
         // In this order, so that the left-edge and the bottom rules win a conflict.
         if (L > W - 250)
             L = W - 250;
@@ -117,76 +117,76 @@ void relayPoint(vb::Control<QWidget>& ctl, float& X, float& Y)
 
 } // namespace
 
-void FrmMain::Form_MouseDown(int Button, int Shift, float X, float Y)
+void ViewerMouse::Form_MouseDown(int Button, int Shift, float X, float Y)
 {
     if (G().MovieShown) {
-        relayPoint(*MediaPlayer1, X, Y);
+        relayPoint(*m.MediaPlayer1, X, Y);
         MediaPlayer1_MouseDown(Button, Shift, X, Y);
     } else {
-        relayPoint(*ImgEgg, X, Y);
+        relayPoint(*m.ImgEgg, X, Y);
         ImgEgg_MouseDown(Button, Shift, X, Y);
     }
 }
 
-void FrmMain::Form_MouseUp(int Button, int Shift, float X, float Y)
+void ViewerMouse::Form_MouseUp(int Button, int Shift, float X, float Y)
 {
     if (G().MovieShown) {
-        relayPoint(*MediaPlayer1, X, Y);
+        relayPoint(*m.MediaPlayer1, X, Y);
         MediaPlayer1_MouseUp(Button, Shift, X, Y);
     } else {
-        relayPoint(*ImgEgg, X, Y);
+        relayPoint(*m.ImgEgg, X, Y);
         ImgEgg_MouseUp(Button, Shift, X, Y);
     }
 }
 
 // The top frames offer the picture variant even while a movie is shown.
-void FrmMain::FraFondoTop_MouseDown(int Button, int Shift, float X, float Y)
+void ViewerMouse::FraFondoTop_MouseDown(int Button, int Shift, float X, float Y)
 {
     if (G().CropMode)
-        EndCropMode();
+        m.EndCropMode();
     ImgEgg_MouseDown(Button, Shift, X, Y);
 }
 
-void FrmMain::Frame1_MouseDown(int Button, int Shift, float X, float Y)
+void ViewerMouse::Frame1_MouseDown(int Button, int Shift, float X, float Y)
 {
     if (G().CropMode)
-        EndCropMode();
+        m.EndCropMode();
     ImgEgg_MouseDown(Button, Shift, X, Y);
 }
 
 // --- Clicks and double clicks --------------------------------------------------------------------
 
-void FrmMain::ImgEgg_DblClick()
+void ViewerMouse::ImgEgg_DblClick()
 {
     auto& g = G();
     if (g.CropMode)
-        EndCropMode();
+        m.EndCropMode();
     if (g.MovieShown || g.IndexLoading)
         return;
-    mnuFullScreen_Click();
+    m.mnuFullScreen_Click();
 }
 
-void FrmMain::Form_DblClick() { mnuFullScreen_Click(); }
+void ViewerMouse::Form_DblClick() { m.mnuFullScreen_Click(); }
 
 // Until a type filter is chosen the window starts browsing at the first click on its background.
-void FrmMain::Form_Click()
+void ViewerMouse::Form_Click()
 {
-    if (!CboType->Text().isEmpty())
+    if (!m.CboType->Text().isEmpty())
         return;
-    ImgEgg->setBorderStyle(1);
+    m.ImgEgg->setBorderStyle(1);
     G().EventsOn = true;
-    CboType->setListIndex(0);
+    m.CboType->setListIndex(0);
 }
 
 // --- The player's keys and play state --------------------------------------------------------------
 
-void FrmMain::MediaPlayer1_KeyPress(int& KeyAscii)
+void ViewerMouse::MediaPlayer1_KeyPress(int& KeyAscii)
 {
     if (KeyAscii == 32)
         return;
     if (G().IndexOpen && frmIndexLoaded())
         frmIndex().Show();
-    Show();
+    m.Show();
     ignoringErrors([] {
         if (frmFullLoaded())
             frmFull().Unload();
@@ -194,7 +194,7 @@ void FrmMain::MediaPlayer1_KeyPress(int& KeyAscii)
 }
 
 // One movie plays in one place: the cells that play the same file hold still.
-void FrmMain::MediaPlayer1_PlayStateChange(int OldState, int NewState)
+void ViewerMouse::MediaPlayer1_PlayStateChange(int OldState, int NewState)
 {
     (void)OldState;
     if (NewState != MediaPlayer::Playing || !frmIndexLoaded())
@@ -214,65 +214,174 @@ void FrmMain::MediaPlayer1_PlayStateChange(int OldState, int NewState)
     }
 }
 
+// --- Presses, moves and releases on the picture and the player ------------------------------------
+
+// A right press on the view: the slideshow pauses; while no page is being built the crop popup opens in crop
+// mode, else the picture's or the movie's popup.
+static void openViewPopup(FrmMain& m, bool movie)
+{
+    m.PauseSlideshow();
+    if (G().IndexLoading)
+        return;
+    if (G().CropMode) {
+        PopupMenu(m.SFCrop, nullptr, &m);
+        return;
+    }
+    movie ? m.ShowMoviePopup() : m.ShowPicturePopup();
+}
+
+void ViewerMouse::ImgEgg_MouseDown(int Button, int Shift, float X, float Y)
+{
+    (void)Shift;
+    auto& g = G();
+    if (g.CurFile.isEmpty())
+        return;
+    if (Button < 2) {
+        if (g.CropMode)
+            m.Clip_Punto_Inizio(X, Y, m.ImgEgg);
+        else if (PictureIsPannable())
+            Img_Punto_Inizio(m.ImgEgg, X, Y);
+        return;
+    }
+    vb::Screen().setMousePointer(vb::vbDefault);
+    openViewPopup(m, false);
+}
+
+void ViewerMouse::ImgEgg_MouseMove(int Button, int Shift, float X, float Y)
+{
+    (void)Button;
+    (void)Shift;
+    auto& g = G();
+    if (!g.CropMode) {
+        if (PictureIsPannable())
+            vb::Screen().setMousePointer(vb::vbSizeAll);
+        return;
+    }
+    if (m.crop_->drawing()) {
+        m.crop_->CropDragStep(X, Y, m.ImgEgg);
+        m.crop_->Misura_Area(m.ImgEgg);
+    }
+}
+
+void ViewerMouse::ImgEgg_MouseUp(int Button, int Shift, float X, float Y)
+{
+    (void)Shift;
+    if (Button >= 2)
+        return;
+    if (G().CropMode)
+        m.Clip_Punto_Fine(X, Y, m.ImgEgg);
+    else if (PictureIsPannable())
+        Img_Punto_Fine(m.ImgEgg, X, Y);
+}
+
+void ViewerMouse::MediaPlayer1_MouseDown(int Button, int Shift, float X, float Y)
+{
+    (void)Shift;
+    auto& g = G();
+    if (g.CurFile.isEmpty())
+        return;
+    if (Button < 2 && g.CropMode) {
+        // The movie holds still under the rectangle, and the player shows the cross itself.
+        if (m.MediaPlayer1->PlayerState() == MediaPlayer::Playing)
+            m.MediaPlayer1->StopPlay();
+        m.MediaPlayer1->setPlayerFlag1025(false);
+        m.MediaPlayer1->setPointerShape(MediaPlayer::PointerCross);
+        m.Clip_Punto_Inizio(X, Y, m.MediaPlayer1);
+    }
+    if (m.MediaPlayer1->MovieFile().isEmpty() || Button < 2)
+        return;
+    openViewPopup(m, true);
+}
+
+void ViewerMouse::MediaPlayer1_MouseMove(int Button, int Shift, float X, float Y)
+{
+    (void)Button;
+    (void)Shift;
+    auto& g = G();
+    if (!g.CropMode) {
+        // Movies are not panned, but the pointer tells that the movie is larger than the view.
+        if (m.MediaPlayer1->Width() >= m.Width() || m.MediaPlayer1->Height() >= m.Height() - 2850)
+            vb::Screen().setMousePointer(vb::vbSizeAll);
+        return;
+    }
+    if (m.crop_->drawing()) {
+        m.crop_->CropDragStep(X, Y, m.MediaPlayer1);
+        // The player paints over the overlay between frames: draw the lines again.
+        m.CropLines->raise();
+        m.CropLines->Refresh();
+        m.crop_->Misura_Area(m.MediaPlayer1);
+    }
+}
+
+void ViewerMouse::MediaPlayer1_MouseUp(int Button, int Shift, float X, float Y)
+{
+    (void)Shift;
+    if (Button >= 2)
+        return;
+    if (G().CropMode)
+        m.Clip_Punto_Fine(X, Y, m.MediaPlayer1);
+}
+
+
 // --- The viewer popup ----------------------------------------------------------------------------
 
-void FrmMain::ShowPicturePopup()
+void ViewerMouse::ShowPicturePopup()
 {
     auto& g = G();
-    item(*this, "mnuShellOpen").Visible = !ShellOpenHiddenFor(g.ShownType);
+    item(m, "mnuShellOpen").Visible = !FrmMain::ShellOpenHiddenFor(g.ShownType);
     if (g.MovieShown) {
         // A press on the top frames while a movie is shown.
-        offerMovieCommands(*this);
+        offerMovieCommands(m);
     } else {
-        item(*this, "mnuFullScreen").Caption = GetMsg(829, QStringLiteral("Full Screen"));
-        showItems(*this, {"mnuGrab", "mnuPlay", "mnuStop", "mnusepp"}, false);
-        item(*this, "mnuSave").Visible = true;
+        item(m, "mnuFullScreen").Caption = GetMsg(829, QStringLiteral("Full Screen"));
+        showItems(m, {"mnuGrab", "mnuPlay", "mnuStop", "mnusepp"}, false);
+        item(m, "mnuSave").Visible = true;
     }
-    showItems(*this,
+    showItems(m,
                {"mnuPrint", "mnuClipboard", "mnusepx", "mnuWall", "mnuRemoveWall", "mnuMove", "mnusep", "mnuGlobal",
                 "mnusep99", "SFRename", "SFDelete", "SFInfo", "mnusepw", "mnufit", "mnuFull", "mnuZoom"},
                true);
     const bool gif = g.ShownType == QLatin1String("GIF");
-    showItems(*this, {"mnuAnim", "mnusepGif"}, gif);
+    showItems(m, {"mnuAnim", "mnusepGif"}, gif);
     if (gif)
-        item(*this, "mnuAnim").Checked = chkAnim->Value() == 1;
-    enableItems(*this, {"mnuFullScreen", "mnufit", "mnuFull", "mnuZoom"}, true);
-    PopupMenu(SFPOPUP, &item(*this, "mnuFullScreen"), this);
+        item(m, "mnuAnim").Checked = m.chkAnim->Value() == 1;
+    enableItems(m, {"mnuFullScreen", "mnufit", "mnuFull", "mnuZoom"}, true);
+    PopupMenu(m.SFPOPUP, &item(m, "mnuFullScreen"), &m);
 }
 
-void FrmMain::ShowMoviePopup()
+void ViewerMouse::ShowMoviePopup()
 {
     auto& g = G();
-    showItems(*this, {"mnuAnim", "mnusepGif"}, false);
-    offerMovieCommands(*this);
+    showItems(m, {"mnuAnim", "mnusepGif"}, false);
+    offerMovieCommands(m);
     vb::Screen().setMousePointer(vb::vbDefault);
-    item(*this, "mnuShellOpen").Visible = !ShellOpenHiddenFor(g.ShownType);
+    item(m, "mnuShellOpen").Visible = !FrmMain::ShellOpenHiddenFor(g.ShownType);
     int viewSize = 0;
-    ignoringErrors([&] { viewSize = MediaPlayer1->ViewSize(); });
+    ignoringErrors([&] { viewSize = m.MediaPlayer1->ViewSize(); });
     const bool ownFullScreen = viewSize == MediaPlayer::FullScreen;
     g.FullScreenOn = ownFullScreen;
-    item(*this, "mnuFullScreen").Caption =
+    item(m, "mnuFullScreen").Caption =
         ownFullScreen ? GetMsg(703, QStringLiteral("Restore")) : GetMsg(829, QStringLiteral("Full Screen"));
     // The player's own full screen offers only the movie commands.
-    showItems(*this,
+    showItems(m,
                {"mnuSave", "mnuPrint", "mnuClipboard", "mnusepx", "mnuGrab", "mnuWall", "mnuRemoveWall", "mnuMove",
                 "mnusep", "mnuGlobal", "mnusep99", "SFRename", "SFDelete", "SFInfo", "mnusepw", "mnufit", "mnuFull",
                 "mnuZoom"},
                !ownFullScreen);
-    enableItems(*this, {"mnuFullScreen", "mnufit", "mnuFull", "mnuZoom"}, true);
-    PopupMenu(SFPOPUP, &item(*this, "mnuFullScreen"), this);
+    enableItems(m, {"mnuFullScreen", "mnufit", "mnuFull", "mnuZoom"}, true);
+    PopupMenu(m.SFPOPUP, &item(m, "mnuFullScreen"), &m);
 }
 
 // --- Shell open and edit -------------------------------------------------------------------------
 
 // Failures are ignored: the desktop tells the user itself when it has nothing to open the file with.
-void FrmMain::mnuShellOpen_Click()
+void ViewerMouse::mnuShellOpen_Click()
 {
     const QString path = shownFile();
     ignoringErrors([&] { shellLauncher().ShellExecute(QStringLiteral("open"), path); });
 }
 
-void FrmMain::mnuShellEdit_Click()
+void ViewerMouse::mnuShellEdit_Click()
 {
     const QString path = shownFile();
     ignoringErrors([&] { shellLauncher().ShellExecute(QStringLiteral("edit"), path); });

@@ -4,6 +4,7 @@
 #include "common/TestEnv.h"
 #include "core/State.h"
 #include "mainwindow/Program.h"
+#include "mainwindow/FrmMainProbe.h"
 #include "mainwindow/frmMain.h"
 #include "fakes/FakeDrives.h"
 #include "fakes/FakeFileDialogs.h"

@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        FrmMain::AppActiveProbe = nullptr;
+        Slideshow::AppActiveProbe = nullptr;
         FrmMain::noteShellOpen(FrmMain::ShellOpenKind::None);
         StartupTest::TearDown();
         setMediaEngineFactory({});
@@ -180,7 +180,7 @@ TEST_F(SlideshowTest, ATickWaitsWhileAProgramOpenedThroughTheShellIsInFront)
     m.ChkCicle->setValue(1);
     for (const Case& c : cases) {
         FrmMain::noteShellOpen(c.kind);
-        FrmMain::AppActiveProbe = [&] { return c.active; };
+        Slideshow::AppActiveProbe = [&] { return c.active; };
         const QString before = G().CurFile;
         m.TimerImage_Timer();
         EXPECT_EQ(G().CurFile == before, c.skipped) << int(c.kind) << " active " << c.active;

@@ -99,7 +99,7 @@ TEST_F(CropTest, DragDrawsTheRectangleAboveThePictureWithItsSizeAndEscapeEndsIt)
     EXPECT_EQ(m.LabMis->Caption(), " 25 x 13 mm ");
     EXPECT_TRUE(m.LabMis->Visible());
     EXPECT_TRUE(G().CropMode) << "a real rectangle keeps the tool on";
-    EXPECT_FALSE(m.CropDrawing);
+    EXPECT_FALSE(FrmMainProbe::crop(m).drawing());
     EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault) << "the cross lasts until the first release";
     EXPECT_FLOAT_EQ(G().CropStartX, 150);
     EXPECT_FLOAT_EQ(G().CropStartY, 150);
@@ -157,7 +157,7 @@ TEST_F(CropTest, RectanglesNarrowerThanTenTwipsLeaveTheTool)
         SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
         m.cmdRitaglia_Click();
         m.Clip_Punto_Inizio(1000, 1000, m.ImgEgg);
-        EXPECT_TRUE(m.CropDrawing);
+        EXPECT_TRUE(FrmMainProbe::crop(m).drawing());
         m.Clip_Punto_Fine(1000 + c.dx, 1000 + c.dy, m.ImgEgg);
         EXPECT_EQ(G().CropMode, c.keeps);
         EXPECT_EQ(m.LinOrizTop.Visible, c.keeps);
@@ -299,7 +299,7 @@ TEST_F(CropTest, MovieCropShowsThePlayersCrossUntilTheToolEnds)
     m.MediaPlayer1_MouseDown(1, 0, 300, 300);
     EXPECT_EQ(m.MediaPlayer1->PointerShape(), MediaPlayer::PointerCross);
     EXPECT_FALSE(m.MediaPlayer1->PlayerFlag1025()) << "a click on the movie must not play or pause it";
-    EXPECT_TRUE(m.CropDrawing);
+    EXPECT_TRUE(FrmMainProbe::crop(m).drawing());
     m.MediaPlayer1_MouseMove(1, 0, 1740, 1020);
     EXPECT_EQ(m.LabMis->Caption(), " 25 x 13 mm ");
     EXPECT_FLOAT_EQ(m.LinOrizTop.X1, m.MediaPlayer1->Left() + 300) << "relative to the player";
@@ -321,9 +321,9 @@ TEST_F(CropTest, NoRectangleInAMaximisedOrMinimisedWindow)
         GTEST_SKIP() << "this platform does not maximise windows";
     G().CropStartX = 7;
     m.Clip_Punto_Inizio(500, 500, m.ImgEgg);
-    EXPECT_FALSE(m.CropDrawing);
+    EXPECT_FALSE(FrmMainProbe::crop(m).drawing());
     EXPECT_FLOAT_EQ(G().CropStartX, 7);
-    EXPECT_EQ(m.SavedTip, "tip") << "the press still saves the tooltip";
+    EXPECT_EQ(FrmMainProbe::crop(m).savedTip(), "tip") << "the press still saves the tooltip";
     vb::Screen().setMousePointer(vb::vbCrosshair);
     m.Clip_Punto_Fine(1500, 1500, m.ImgEgg);
     EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault) << "the release still puts the pointer back";

@@ -331,7 +331,7 @@ TEST_F(PopupTest, CropPressOnTheBackgroundStartsAtThePicturesNearestEdge)
     }
     // Outside crop mode the point goes on unchanged: a press beside a small picture is no pan.
     f.Form_MouseDown(1, 0, l - 500, t - 500);
-    EXPECT_FALSE(f.DragOn);
+    EXPECT_FALSE(FrmMainProbe::mouse(f).dragging());
 }
 
 TEST_F(PopupTest, ChosenShellItemsOpenOrEditTheShownFile)
@@ -368,9 +368,9 @@ TEST_F(PopupTest, APictureIsPannableFromTheWindowsWidthOrTheViewsHeight)
         f.ImgEgg_MouseMove(0, 0, 5, 5);
         EXPECT_EQ(vb::Screen().MousePointer(), c.pannable ? vb::vbSizeAll : vb::vbDefault);
         f.ImgEgg_MouseDown(1, 0, 5, 5);
-        EXPECT_EQ(f.DragOn, c.pannable);
+        EXPECT_EQ(FrmMainProbe::mouse(f).dragging(), c.pannable);
         f.ImgEgg_MouseUp(1, 0, 5, 5);
-        EXPECT_FALSE(f.DragOn);
+        EXPECT_FALSE(FrmMainProbe::mouse(f).dragging());
     }
 }
 
@@ -393,14 +393,14 @@ TEST_F(PopupTest, ReleasingAPanMovesThePictureByTheDragWithinTheWindowsBounds)
         // The picture does not follow while the button is held; the press and the release are taken in the
         // same coordinates.
         f.ImgEgg_MouseDown(1, 0, 400, 500);
-        EXPECT_TRUE(f.DragOn);
+        EXPECT_TRUE(FrmMainProbe::mouse(f).dragging());
         EXPECT_EQ(vb::Screen().MousePointer(), vb::vbSizeAll);
-        EXPECT_FLOAT_EQ(f.DragOffsetX, 300);
-        EXPECT_FLOAT_EQ(f.DragOffsetY, 500 - 2900);
+        EXPECT_FLOAT_EQ(FrmMainProbe::mouse(f).dragOffsetX(), 300);
+        EXPECT_FLOAT_EQ(FrmMainProbe::mouse(f).dragOffsetY(), 500 - 2900);
         f.ImgEgg_MouseMove(1, 0, 400 + c.dx, 500 + c.dy);
         EXPECT_FLOAT_EQ(f.ImgEgg->Left(), 100);
         f.ImgEgg_MouseUp(1, 0, 400 + c.dx, 500 + c.dy);
-        EXPECT_FALSE(f.DragOn);
+        EXPECT_FALSE(FrmMainProbe::mouse(f).dragging());
         EXPECT_FLOAT_EQ(f.ImgEgg->Left(), c.left) << c.dx << "," << c.dy;
         EXPECT_FLOAT_EQ(f.ImgEgg->Top(), c.top) << c.dx << "," << c.dy;
         EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault);
@@ -416,11 +416,11 @@ TEST_F(PopupTest, ARealDragOverALargePictureShowsTheSizeAllPointerAndMovesIt)
     QTest::mouseMove(f.ImgEgg, QPoint(50, 50));
     EXPECT_EQ(vb::Screen().MousePointer(), vb::vbSizeAll);
     QTest::mousePress(f.ImgEgg, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
-    EXPECT_TRUE(f.DragOn);
+    EXPECT_TRUE(FrmMainProbe::mouse(f).dragging());
     // The picture's coordinates move with the picture only at the release: a release 20 pixels to the left
     // in the picture's coordinates moves it by 300 twips.
     QTest::mouseRelease(f.ImgEgg, Qt::LeftButton, Qt::NoModifier, QPoint(30, 50));
-    EXPECT_FALSE(f.DragOn);
+    EXPECT_FALSE(FrmMainProbe::mouse(f).dragging());
     EXPECT_FLOAT_EQ(f.ImgEgg->Left(), -200);
     EXPECT_FLOAT_EQ(f.ImgEgg->Top(), 2900);
     EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault);
@@ -430,8 +430,8 @@ TEST_F(PopupTest, ALeftPressOnTheToolbarOverALargePictureStartsAPan)
 {
     FrmMain& f = onPicture(9000, 7000, 800, 600);
     f.Frame1_MouseDown(1, 0, 700, 800);
-    EXPECT_TRUE(f.DragOn);
-    EXPECT_FLOAT_EQ(f.DragOffsetX, 700 - f.ImgEgg->Left());
+    EXPECT_TRUE(FrmMainProbe::mouse(f).dragging());
+    EXPECT_FLOAT_EQ(FrmMainProbe::mouse(f).dragOffsetX(), 700 - f.ImgEgg->Left());
     EXPECT_TRUE(popups->popups.empty());
 }
 
