@@ -1,6 +1,7 @@
 // Type-filter change and the program-wide refresh.
 #include "core/State.h"
 #include "mainwindow/TypeFilter.h"
+#include "mainwindow/FolderBrowsing.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
 #include "platform/MediaPlayer.h"
@@ -145,7 +146,7 @@ void FrmMain::cmdRefr_Click()
         }
     }
     g.CurFolder.clear();
-    KeepPlayer = true;
+    browsing_->setKeepPlayer(true);
 
     // From here an error is reported with its number and description, and the refresh goes on.
     try {
@@ -157,7 +158,7 @@ void FrmMain::cmdRefr_Click()
         MsgBox(QString::number(e.number()) + QLatin1Char(' ') + e.description(), 0);
     }
     // No folder change consumed it: the next one must not leave a playing movie behind.
-    KeepPlayer = false;
+    browsing_->setKeepPlayer(false);
 
     vb::DoEvents();
     g.CurFile = kept;

@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 #include "associations/TechLink.h"
 #include "core/State.h"
+#include "mainwindow/FolderBrowsing.h"
 #include "mainwindow/Icons.h"
 #include "imaging/PictureDecoders.h"
 #include "mainwindow/Slideshow.h"
@@ -22,7 +23,8 @@ bool frmMainLoaded() { return g_frmMain.IsLoaded(); }
 
 FrmMain::FrmMain()
     : vb::Form(QStringLiteral("frmMain")), crop_(std::make_unique<CropTool>(*this)),
-      mouse_(std::make_unique<ViewerMouse>(*this)), slideshow_(std::make_unique<Slideshow>(*this))
+      mouse_(std::make_unique<ViewerMouse>(*this)), slideshow_(std::make_unique<Slideshow>(*this)),
+      browsing_(std::make_unique<FolderBrowsing>(*this))
 {
     setWindowIcon(appIcon());
     installPictureDecoders();
@@ -459,5 +461,35 @@ void FrmMain::Frame1_Click() { slideshow_->RestartSlideshow(); }
 void FrmMain::PauseSlideshow() { slideshow_->PauseSlideshow(); }
 void FrmMain::RestartSlideshow() { slideshow_->RestartSlideshow(); }
 bool FrmMain::SlideTickSkipped() const { return slideshow_->SlideTickSkipped(); }
+
+bool FrmMain::Testa_CDPronto(const QString& DriveText) { return browsing_->Testa_CDPronto(DriveText); }
+bool FrmMain::Testa_CDRom(const QString& path) { return browsing_->Testa_CDRom(path); }
+QString FrmMain::DriveOfList() const { return browsing_->DriveOfList(); }
+bool FrmMain::DriveListReady() { return browsing_->DriveListReady(); }
+bool FrmMain::DrivePrompt(int error, const QString& drive) { return browsing_->DrivePrompt(error, drive); }
+void FrmMain::RestoreDriveList(const QString& drive) { browsing_->RestoreDriveList(drive); }
+void FrmMain::Drive1_Change() { browsing_->Drive1_Change(); }
+void FrmMain::Drive1_Scroll() { browsing_->Drive1_Scroll(); }
+void FrmMain::Dir1_Change() { browsing_->Dir1_Change(); }
+void FrmMain::cmdUp_Click() { browsing_->cmdUp_Click(); }
+void FrmMain::Dir1_MouseDown(int Button, int Shift, float X, float Y) { browsing_->Dir1_MouseDown(Button, Shift, X, Y); }
+void FrmMain::mnuDirOpen_Click() { browsing_->mnuDirOpen_Click(); }
+void FrmMain::mnuDirExpl_Click() { browsing_->mnuDirExpl_Click(); }
+void FrmMain::noteExplored(int shellResult) { browsing_->noteExplored(shellResult); }
+
+void FrmMain::hideIndexGrid()
+{
+    if (IndexGridHider)
+        IndexGridHider();
+}
+
+void FrmMain::requestIndexPage()
+{
+    // Closed by a yield of the change that asks: the index window is gone and must not be made anew.
+    if (G().AppClosing || !IsLoaded())
+        return;
+    if (IndexPageBuilder)
+        IndexPageBuilder();
+}
 
 } // namespace vedral

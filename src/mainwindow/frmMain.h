@@ -17,6 +17,7 @@
 namespace vedral {
 
 class CropTool;
+class FolderBrowsing;
 class Slideshow;
 class ViewerMouse;
 
@@ -125,10 +126,8 @@ public:
     QString MovieFileOfPlayer() const;
 
     // --- browsing members (drives, folder change, type filter, refresh, slideshow) ---
-    // Set by the refresh: the next folder change clears it and leaves the player alone.
-    bool KeepPlayer = false;
-    // What the shell answered when a folder list entry was last explored.
-    int ExploreShellResult = 0;
+    // What the shell answered when a folder was explored (from here or from the index window).
+    void noteExplored(int shellResult);
 
     // Drives and folder change.
     bool Testa_CDPronto(const QString& DriveText);
@@ -409,8 +408,6 @@ public:
     // --- index members ---
     // --- end index members ---
 
-    // How often a folder change did its work (tests of the start-up read it).
-    int dirChangeCount = 0;
     // Counts list builds, so that a build started while another yields ends the older one.
     quint64 listGeneration = 0;
 
@@ -422,10 +419,12 @@ private:
     friend class CropTool;
     friend class ViewerMouse;
     friend class Slideshow;
+    friend class FolderBrowsing;
     friend struct FrmMainProbe;
     std::unique_ptr<CropTool> crop_;
     std::unique_ptr<ViewerMouse> mouse_;
     std::unique_ptr<Slideshow> slideshow_;
+    std::unique_ptr<FolderBrowsing> browsing_;
 };
 
 FrmMain& frmMain();

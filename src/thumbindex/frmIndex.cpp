@@ -571,10 +571,7 @@ void FrmIndex::cmdDir_Click()
 {
     // No message when the desktop cannot open it; only the answer is kept.
     try {
-        FrmMain& m = frmMain();
-        m.ExploreShellResult = shellLauncher().ShellExecute(QStringLiteral("Explore"), G().CurFolder);
-        if (m.ExploreShellResult > 32)
-            FrmMain::noteShellOpen(FrmMain::ShellOpenKind::Folder);
+        frmMain().noteExplored(shellLauncher().ShellExecute(QStringLiteral("Explore"), G().CurFolder));
     } catch (const std::exception&) {
     }
 }

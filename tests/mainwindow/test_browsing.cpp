@@ -138,11 +138,11 @@ TEST_F(BrowsingTest, DoubleClickingASubfolderOpensIt)
     ASSERT_TRUE(G().CycleOn);
     pagesBuilt.clear();
     gridsHidden = 0;
-    const int changes = m.dirChangeCount;
+    const int changes = FrmMainProbe::browsing(m).dirChangeCount();
 
     doubleClickFolder(m, "holiday");
 
-    EXPECT_EQ(m.dirChangeCount, changes + 1);
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes + 1);
     EXPECT_EQ(m.ChkCicle->Value(), 0);
     EXPECT_FALSE(G().CycleOn);
     EXPECT_FALSE(m.TimerImage->isRunning());
@@ -198,10 +198,10 @@ TEST_F(BrowsingTest, ParentButtonOpensTheEntryAboveTheHighlightedOne)
 
     // The first subfolder highlighted: the entry above is the open folder itself, nothing changes.
     m.Dir1->setPath(top);
-    const int changes = m.dirChangeCount;
+    const int changes = FrmMainProbe::browsing(m).dirChangeCount();
     m.Dir1->setListIndex(indexOfSubfolder(m, s1));
     m.cmdUp_Click();
-    EXPECT_EQ(m.dirChangeCount, changes);
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes);
     EXPECT_EQ(G().CurFolder, top);
 
     // Nothing highlighted: the parent.
@@ -215,10 +215,10 @@ TEST_F(BrowsingTest, ParentButtonAtTheRootDoesNothing)
 {
     FrmMain& m = startOn(env.mkdir("pics"));
     m.Dir1->setPath("/");
-    const int changes = m.dirChangeCount;
+    const int changes = FrmMainProbe::browsing(m).dirChangeCount();
     m.cmdUp_Click();
     EXPECT_EQ(m.Dir1->Path(), "/");
-    EXPECT_EQ(m.dirChangeCount, changes);
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes);
     EXPECT_TRUE(prompts->calls.empty());
 }
 
@@ -228,7 +228,7 @@ TEST_F(BrowsingTest, OpticalDriveWithoutADiscAsksRetryOrCancel)
     addEmptyOptical();
     FrmMain& m = startOn(top);
     ASSERT_EQ(m.Drive1->ListCount(), 2);
-    const int changes = m.dirChangeCount;
+    const int changes = FrmMainProbe::browsing(m).dirChangeCount();
 
     prompts->answer = [](int n, const QString&) { return n == 1 ? vbRetry : vbCancel; };
     pickDrive(m, 1);
@@ -240,7 +240,7 @@ TEST_F(BrowsingTest, OpticalDriveWithoutADiscAsksRetryOrCancel)
     EXPECT_EQ(G().MsgAnswer, vbCancel);
     EXPECT_EQ(m.DriveOfList(), m.AppDrive);
     EXPECT_EQ(m.Drive1->Drive(), "/");
-    EXPECT_EQ(m.dirChangeCount, changes) << "going back to AppDrive is no folder change";
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes) << "going back to AppDrive is no folder change";
     EXPECT_EQ(G().CurFolder, top);
     EXPECT_TRUE(G().EventsOn);
     EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault);
@@ -321,15 +321,15 @@ TEST_F(BrowsingTest, ScrollingTheDriveListGoesThroughAppDrive)
     const QString usb = env.mkdir("media/usb");
     addVolume(usb, DriveRemovable, "STICK");
     FrmMain& m = startOn(env.mkdir("pics"));
-    int changes = m.dirChangeCount;
+    int changes = FrmMainProbe::browsing(m).dirChangeCount();
     m.Drive1_Scroll(); // on AppDrive: nothing
-    EXPECT_EQ(m.dirChangeCount, changes);
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes);
 
     pickDrive(m, 1);
     EXPECT_EQ(G().CurFolder, usb);
-    changes = m.dirChangeCount;
+    changes = FrmMainProbe::browsing(m).dirChangeCount();
     m.Drive1_Scroll();
-    EXPECT_EQ(m.dirChangeCount, changes + 2) << "to the root of AppDrive and back";
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes + 2) << "to the root of AppDrive and back";
     EXPECT_EQ(G().CurFolder, usb);
     EXPECT_EQ(m.DriveOfList(), usb);
 }
@@ -425,13 +425,13 @@ TEST_F(BrowsingTest, PopupOpensOrExploresTheHighlightedFolder)
     ASSERT_EQ(shell->calls.size(), 1u);
     EXPECT_EQ(shell->calls[0].verb, "Explore");
     EXPECT_EQ(shell->calls[0].target, sub);
-    EXPECT_EQ(m.ExploreShellResult, SE_ERR_NOASSOC);
+    EXPECT_EQ(FrmMainProbe::browsing(m).exploreShellResult(), SE_ERR_NOASSOC);
     EXPECT_EQ(FrmMain::lastShellOpen(), FrmMain::ShellOpenKind::None) << "nothing was opened";
     EXPECT_TRUE(prompts->calls.empty()) << "no message when the shell fails";
 
     popups->choices = {"mnuDirExpl"};
     m.Dir1_MouseDown(2, 0, 0, 0);
-    EXPECT_EQ(m.ExploreShellResult, SE_OK);
+    EXPECT_EQ(FrmMainProbe::browsing(m).exploreShellResult(), SE_OK);
     EXPECT_EQ(FrmMain::lastShellOpen(), FrmMain::ShellOpenKind::Folder);
     EXPECT_EQ(G().CurFolder, top);
 

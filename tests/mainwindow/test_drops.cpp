@@ -98,7 +98,7 @@ TEST_F(DropsTest, AFileOfTheCurrentFolderIsShownByNameWithoutARebuild)
     filterJpg(m);
     ASSERT_EQ(G().FileList, QStringList({"a.jpg", "b.jpg"}));
     const quint64 builds = m.listGeneration;
-    const int changes = m.dirChangeCount;
+    const int changes = FrmMainProbe::browsing(m).dirChangeCount();
 
     vb::DataObject d = files({here + "/b.jpg"});
     m.HandleDropData(d);
@@ -108,7 +108,7 @@ TEST_F(DropsTest, AFileOfTheCurrentFolderIsShownByNameWithoutARebuild)
     EXPECT_TRUE(m.ImgEgg->isVisibleTo(&m));
     // The box changed with events off: neither the filter change nor a folder change ran.
     EXPECT_EQ(m.listGeneration, builds);
-    EXPECT_EQ(m.dirChangeCount, changes);
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes);
     EXPECT_EQ(G().FileList, QStringList({"a.jpg", "b.jpg"}));
     EXPECT_TRUE(G().PendingFile.isEmpty());
     // The JPG entry chosen again now rebuilds the list, which is under another filter than the box says.
@@ -136,7 +136,7 @@ TEST_F(DropsTest, AFileOfAnotherFolderOpensThatFolderWithTheFileShownFirst)
 TEST_F(DropsTest, AFolderIsOpenedAndRefreshedWithItsFirstFileShown)
 {
     FrmMain& m = startHere();
-    const int changes = m.dirChangeCount;
+    const int changes = FrmMainProbe::browsing(m).dirChangeCount();
     vb::DataObject d = files({sub});
     m.HandleDropData(d);
     expectAllSupported(m);
@@ -144,7 +144,7 @@ TEST_F(DropsTest, AFolderIsOpenedAndRefreshedWithItsFirstFileShown)
     EXPECT_EQ(G().FileList, QStringList({"s.jpg"}));
     EXPECT_EQ(G().CurFile, "s.jpg");
     // The folder change, then the refresh's own one; the path box is filled again by them.
-    EXPECT_EQ(m.dirChangeCount, changes + 2);
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes + 2);
     EXPECT_EQ(m.CboURL->Text(), sub);
     EXPECT_GE(gridsHidden, 1);
     EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault);
@@ -156,9 +156,9 @@ TEST_F(DropsTest, AFolderIsOpenedAndRefreshedWithItsFirstFileShown)
     vb::DataObject second = files({sub + "/t.jpg"});
     m.HandleDropData(second);
     ASSERT_EQ(G().CurFile, "t.jpg");
-    const int before = m.dirChangeCount;
+    const int before = FrmMainProbe::browsing(m).dirChangeCount();
     m.HandleDropData(d);
-    EXPECT_EQ(m.dirChangeCount, before + 1);
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), before + 1);
     EXPECT_EQ(G().CurFolder, sub);
     EXPECT_EQ(G().FileList, QStringList({"s.jpg", "t.jpg"}));
     EXPECT_EQ(G().CurFile, "s.jpg");
@@ -255,7 +255,7 @@ TEST_F(DropsTest, HiddenUnsupportedOrMissingFilesChangeNothing)
     filterJpg(m);
     ASSERT_EQ(G().CurFile, "b.jpg");
     const quint64 builds = m.listGeneration;
-    const int changes = m.dirChangeCount;
+    const int changes = FrmMainProbe::browsing(m).dirChangeCount();
     const int index = G().CurIndex;
     const int hidden = gridsHidden;
     const std::vector<vb::DataObject> drops = {
@@ -278,7 +278,7 @@ TEST_F(DropsTest, HiddenUnsupportedOrMissingFilesChangeNothing)
         EXPECT_TRUE(G().PendingFile.isEmpty()) << label;
     }
     EXPECT_EQ(m.listGeneration, builds);
-    EXPECT_EQ(m.dirChangeCount, changes);
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes);
     EXPECT_EQ(gridsHidden, hidden);
 }
 
@@ -374,13 +374,13 @@ TEST_F(DropsTest, RealDropsOnTheWindowTheBrowserAndTheIndexHook)
     EXPECT_EQ(G().CurFile, "y.jpg");
 
     // A text of file URIs only, dropped on the browser control: handled once, as a file.
-    const int changes = m.dirChangeCount;
+    const int changes = FrmMainProbe::browsing(m).dirChangeCount();
     QMimeData uriText;
     uriText.setText(QUrl::fromLocalFile(sub).toString());
     dropOn(m.WebBrowser1, uriText);
     EXPECT_EQ(G().CurFolder, sub);
     EXPECT_EQ(G().CurFile, "s.jpg");
-    EXPECT_EQ(m.dirChangeCount, changes + 2); // the folder change and the refresh, not one per drag event
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes + 2); // the folder change and the refresh, not one per drag event
 
     // The index window hands its drops to the same handler.
     ASSERT_TRUE(FrmIndex::DropHandler);

@@ -297,11 +297,11 @@ TEST_F(KeyboardTest, EnterInThePathBoxRunsItsClickAndIsKept)
     EXPECT_EQ(G().CurFolder, folder);
 
     const QString sub = folder + QStringLiteral("/s1");
-    const int changes = m.dirChangeCount;
+    const int changes = FrmMainProbe::browsing(m).dirChangeCount();
     edit(m)->setText(sub);
     press(edit(m), Qt::Key_Return);
     EXPECT_EQ(G().CurFolder, sub);
-    EXPECT_EQ(m.dirChangeCount, changes + 1) << "the box opened the folder once";
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes + 1) << "the box opened the folder once";
 }
 
 TEST_F(KeyboardTest, EnterOnATypedFolderDoesNotAlsoPressTheButtonThatGotTheFocus)

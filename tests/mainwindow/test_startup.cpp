@@ -215,7 +215,7 @@ TEST_F(StartupTest, CommandLineFileOpensItsFolderWithTheFilePending)
     EXPECT_EQ(G().PendingFile, "");
     EXPECT_EQ(m.ChkAuto->Value(), 1);
     EXPECT_TRUE(G().AutoPlay);
-    EXPECT_EQ(m.dirChangeCount, 1);
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), 1);
     EXPECT_EQ(G().CurFolder, folder);
     EXPECT_EQ(G().LastTypeText, "");
     EXPECT_EQ(m.CboType->ListIndex(), 0);
@@ -226,7 +226,7 @@ TEST_F(StartupTest, CommandLineFileInTheRootFolder)
     setSetting("UserDef", "Language", "EN");
     FrmMain& m = start(QStringLiteral("/vedral-no-such-file.jpg"));
     EXPECT_EQ(m.WorkPath, "");
-    EXPECT_EQ(m.dirChangeCount, 1);
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), 1);
     EXPECT_EQ(G().CurFolder, "/");
     EXPECT_EQ(m.Dir1->Path(), "/");
 }
@@ -238,7 +238,7 @@ TEST_F(StartupTest, CommandLineFileInTheFolderAlreadyOpenRunsTheFolderChangeInFu
     QFile(file).open(QIODevice::WriteOnly);
     FrmMain& m = start(file);
     // Dir1 already showed the folder: the change is called directly with CurFolder emptied.
-    EXPECT_EQ(m.dirChangeCount, 1);
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), 1);
     EXPECT_EQ(G().CurFolder, env.appDir());
 }
 
@@ -290,7 +290,7 @@ TEST_F(StartupTest, CommandLineRelativeFileFolderOrFileAddress)
         FrmMain& m = start(c.argument);
         EXPECT_EQ(G().CurFolder.toStdString(), c.folder.toStdString()) << c.argument.toStdString();
         EXPECT_EQ(m.Dir1->Path().toStdString(), c.folder.toStdString()) << c.argument.toStdString();
-        EXPECT_EQ(m.dirChangeCount, 1) << c.argument.toStdString();
+        EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), 1) << c.argument.toStdString();
         EXPECT_TRUE(G().PendingFile.isEmpty()) << c.argument.toStdString();
         EXPECT_EQ(G().CurFile.toStdString(), c.shown.toStdString()) << c.argument.toStdString();
         QDir::setCurrent(env.root());

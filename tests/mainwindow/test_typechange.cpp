@@ -222,7 +222,7 @@ TEST_F(TypeChangeTest, RefreshKeepsAPlayingMovieAtItsPosition)
     EXPECT_EQ(G().CurFile, "m.avi");
     EXPECT_EQ(G().CurFolder, top);
     EXPECT_FALSE(G().KeepMovie);
-    EXPECT_FALSE(m.KeepPlayer);
+    EXPECT_FALSE(FrmMainProbe::browsing(m).keepsPlayer());
     EXPECT_FALSE(G().CycleOn);
     EXPECT_EQ(stored("URL", "0"), top);
     EXPECT_EQ(pagesBuilt, std::vector<int>{0});
@@ -305,7 +305,7 @@ TEST_F(TypeChangeTest, RefreshOfAFolderThatIsGoneReportsTheErrorAndGoesOn)
         EXPECT_EQ(prompts->calls[0].style, 0);
         EXPECT_TRUE(G().EventsOn);
         EXPECT_FALSE(G().KeepMovie);
-        EXPECT_FALSE(m.KeepPlayer) << "no folder change consumed it";
+        EXPECT_FALSE(FrmMainProbe::browsing(m).keepsPlayer()) << "no folder change consumed it";
         EXPECT_EQ(G().CurFile, "a.jpg");
         // The filter box still works on what the folder list shows.
         m.CboType->setListIndex(3);

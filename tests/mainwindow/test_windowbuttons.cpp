@@ -154,13 +154,13 @@ TEST_F(WindowButtonsTest, IndexButtonBringsTheIndexBackOrRebuildsAnInterruptedPa
     // An interrupted build: the grid goes and the folder is refreshed, which builds the page again.
     G().IndexLoading = -1;
     frmIndex().Hide();
-    const int changes = m.dirChangeCount;
+    const int changes = FrmMainProbe::browsing(m).dirChangeCount();
     const int grids = gridsHidden;
     QTest::mouseClick(m.cmdIndex, Qt::LeftButton);
     EXPECT_TRUE(G().IndexOpen);
     EXPECT_TRUE(frmIndex().isVisible());
     EXPECT_GT(gridsHidden, grids);
-    EXPECT_GT(m.dirChangeCount, changes);
+    EXPECT_GT(FrmMainProbe::browsing(m).dirChangeCount(), changes);
     EXPECT_EQ(G().CurFolder, here);
 }
 

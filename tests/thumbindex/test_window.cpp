@@ -134,7 +134,7 @@ TEST_F(IndexTest, ExploreOpensTheFolderInTheDesktopsFileManager)
     ASSERT_EQ(shell->calls.size(), 1u);
     EXPECT_EQ(shell->calls[0].verb, "Explore");
     EXPECT_EQ(shell->calls[0].target, d);
-    EXPECT_EQ(frmMain().ExploreShellResult, 42);
+    EXPECT_EQ(FrmMainProbe::browsing(frmMain()).exploreShellResult(), 42);
 }
 
 TEST_F(IndexTest, TheInListMarkFollowsTheImageList)

@@ -1,5 +1,6 @@
 // Drives and folder change: the drive list, the folder list, the parent button and the folder popup.
 // Every way of opening a folder ends in Dir1_Change.
+#include "mainwindow/FolderBrowsing.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
@@ -63,7 +64,7 @@ void emptyFileList()
 
 } // namespace
 
-bool FrmMain::Testa_CDPronto(const QString& DriveText)
+bool FolderBrowsing::Testa_CDPronto(const QString& DriveText)
 {
     if (isNetworkPath(DriveText))
         return true;
@@ -75,20 +76,20 @@ bool FrmMain::Testa_CDPronto(const QString& DriveText)
     return d->type != DriveCDRom || d->ready;
 }
 
-bool FrmMain::Testa_CDRom(const QString& path)
+bool FolderBrowsing::Testa_CDRom(const QString& path)
 {
     const QList<DriveInfo> list = drives().drives();
     const DriveInfo* d = findDrive(list, path);
     return d && d->type == DriveCDRom;
 }
 
-QString FrmMain::DriveOfList() const { return driveKey(Drive1->driveInfo()); }
+QString FolderBrowsing::DriveOfList() const { return driveKey(m.Drive1->driveInfo()); }
 
-bool FrmMain::DriveListReady()
+bool FolderBrowsing::DriveListReady()
 {
     // The list keeps the entry it was read with: an ejected disc leaves only its device, an unmounted volume
     // nothing, so the entry is looked up again among the drives as they are now.
-    const DriveInfo entry = Drive1->driveInfo();
+    const DriveInfo entry = m.Drive1->driveInfo();
     if (entry.type == DriveNetwork)
         return true;
     vb::Screen().setMousePointer(vb::vbHourglass);
@@ -97,7 +98,7 @@ bool FrmMain::DriveListReady()
     return now && (now->type != DriveCDRom || now->ready);
 }
 
-bool FrmMain::DrivePrompt(int error, const QString& drive)
+bool FolderBrowsing::DrivePrompt(int error, const QString& drive)
 {
     auto& g = G();
     vb::Screen().setMousePointer(vb::vbDefault);
@@ -110,7 +111,7 @@ bool FrmMain::DrivePrompt(int error, const QString& drive)
     return g.MsgAnswer == vbRetry;
 }
 
-void FrmMain::RestoreDriveList(const QString& drive)
+void FolderBrowsing::RestoreDriveList(const QString& drive)
 {
     auto& g = G();
     bool restored = false;
@@ -118,7 +119,7 @@ void FrmMain::RestoreDriveList(const QString& drive)
     const DriveInfo* d = findDrive(list, drive);
     if (d && !d->label.isEmpty()) {
         try {
-            Drive1->setDrive(drive);
+            m.Drive1->setDrive(drive);
             restored = true;
         } catch (const vb::VbError&) {
         }
@@ -126,23 +127,23 @@ void FrmMain::RestoreDriveList(const QString& drive)
     if (!restored) {
         g.EventsOn = false;
         try {
-            Drive1->setDrive(AppDrive);
+            m.Drive1->setDrive(m.AppDrive);
         } catch (const vb::VbError&) {
         }
     }
     g.EventsOn = true;
 }
 
-void FrmMain::Drive1_Change()
+void FolderBrowsing::Drive1_Change()
 {
     auto& g = G();
     if (g.CropMode)
-        EndCropMode();
+        m.EndCropMode();
     if (!g.EventsOn)
         return;
     vb::Screen().setMousePointer(vb::vbHourglass);
     g.IndexAbort = true;
-    const DriveInfo entry = Drive1->driveInfo();
+    const DriveInfo entry = m.Drive1->driveInfo();
     const QString drive = driveKey(entry);
     for (;;) {
         int error = 0;
@@ -152,7 +153,7 @@ void FrmMain::Drive1_Change()
             // The drive's root folder as it is mounted now; the folder change runs inside the assignment.
             const QList<DriveInfo> list = drives().drives();
             const DriveInfo* now = lookUp(list, entry);
-            Dir1->setPath(driveKey(now ? *now : entry));
+            m.Dir1->setPath(driveKey(now ? *now : entry));
             break;
         } catch (const vb::VbError& e) {
             error = e.number();
@@ -165,44 +166,44 @@ void FrmMain::Drive1_Change()
     vb::Screen().setMousePointer(vb::vbDefault);
 }
 
-void FrmMain::Drive1_Scroll()
+void FolderBrowsing::Drive1_Scroll()
 {
     const QString shown = DriveOfList();
-    if (shown == AppDrive)
+    if (shown == m.AppDrive)
         return;
     // Each assignment that changes the drive runs a folder change.
     try {
-        Drive1->setDrive(AppDrive);
-        Drive1->setDrive(shown);
+        m.Drive1->setDrive(m.AppDrive);
+        m.Drive1->setDrive(shown);
     } catch (const vb::VbError&) {
     }
 }
 
-void FrmMain::Dir1_Change()
+void FolderBrowsing::Dir1_Change()
 {
     auto& g = G();
     if (g.CropMode)
-        EndCropMode();
+        m.EndCropMode();
     if (!g.EventsOn)
         return;
-    ++dirChangeCount;
+    ++dirChangeCount_;
 
     vb::Screen().setMousePointer(vb::vbHourglass);
     g.IndexAbort = true;
-    ChkCicle->setValue(0); // its click switches the slideshow off
+    m.ChkCicle->setValue(0); // its click switches the slideshow off
     vb::DoEvents();
     emptyFileList();
-    setCaption(QStringLiteral(" Vedral"));
-    UrlBusy = true;
-    CboURL->setText(Dir1->Path());
+    m.setCaption(QStringLiteral(" Vedral"));
+    m.UrlBusy = true;
+    m.CboURL->setText(m.Dir1->Path());
 
     try {
-        if (KeepPlayer) {
-            KeepPlayer = false;
+        if (keepPlayer_) {
+            keepPlayer_ = false;
         } else {
-            MediaPlayer1->hide();
-            MediaPlayer1->StopPlay();
-            MediaPlayer1->setMovieFile(QString());
+            m.MediaPlayer1->hide();
+            m.MediaPlayer1->StopPlay();
+            m.MediaPlayer1->setMovieFile(QString());
         }
     } catch (const std::exception&) {
     }
@@ -212,17 +213,17 @@ void FrmMain::Dir1_Change()
     // folder's volume.
     g.EventsOn = false;
     try {
-        Drive1->Refresh();
-        Drive1->setDrive(Dir1->Path());
+        m.Drive1->Refresh();
+        m.Drive1->setDrive(m.Dir1->Path());
     } catch (const vb::VbError&) {
     }
     g.EventsOn = true;
     const QString drive = DriveOfList();
 
     auto endChange = [&] {
-        WorkPath.clear();
+        m.WorkPath.clear();
         g.EventsOn = true;
-        UrlBusy = false;
+        m.UrlBusy = false;
         vb::Screen().setMousePointer(vb::vbDefault);
     };
 
@@ -230,36 +231,36 @@ void FrmMain::Dir1_Change()
     try {
         // Readiness; Retry tests again, Cancel ends the change with the list empty.
         while (!drive.isEmpty() && !DriveListReady()) {
-            if (!DrivePrompt(vb::ErrDeviceUnavailable, Drive1->Drive())) {
+            if (!DrivePrompt(vb::ErrDeviceUnavailable, m.Drive1->Drive())) {
                 endChange();
                 return;
             }
         }
-        WorkPath = Dir1->Path();
+        m.WorkPath = m.Dir1->Path();
         vb::DoEvents();
-        if (WorkPath == g.CurFolder) {
+        if (m.WorkPath == g.CurFolder) {
             sameFolder = true;
             if (g.IndexLoading) {
                 // An interrupted thumbnail build is completed through the refresh.
                 g.IndexAbort = true;
                 emptyFileList();
-                cmdRefr_Click();
+                m.cmdRefr_Click();
             }
         }
     } catch (const vb::VbError&) {
         // No message: the drive list goes back to a drive that can be read.
         vb::Screen().setMousePointer(vb::vbDefault);
         const QList<DriveInfo> list = drives().drives();
-        const DriveInfo* d = findDrive(list, driveKey(driveOf(WorkPath)));
+        const DriveInfo* d = findDrive(list, driveKey(driveOf(m.WorkPath)));
         try {
             if (!d || d->label.isEmpty()) {
                 g.EventsOn = false;
-                Drive1->setDrive(AppDrive);
+                m.Drive1->setDrive(m.AppDrive);
                 g.EventsOn = true;
-                ChkCicle->SetFocus();
-            } else if (drive != AppDrive) {
-                Drive1->setDrive(AppDrive);
-                Drive1->setDrive(drive);
+                m.ChkCicle->SetFocus();
+            } else if (drive != m.AppDrive) {
+                m.Drive1->setDrive(m.AppDrive);
+                m.Drive1->setDrive(drive);
             }
         } catch (const vb::VbError&) {
         }
@@ -270,26 +271,26 @@ void FrmMain::Dir1_Change()
     if (!sameFolder) {
         // A new folder; an error from here ends the change with the list as far as it was built.
         try {
-            g.CurFolder = WorkPath;
+            g.CurFolder = m.WorkPath;
             if (g.CurFolder.size() > 1 && g.CurFolder.endsWith(QLatin1Char('/')))
                 g.CurFolder.chop(1);
             g.GrabFolder = g.CurFolder;
-            ListFolder = g.CurFolder;
+            m.ListFolder = g.CurFolder;
             g.IndexAbort = true;
             emptyFileList();
             vb::DoEvents();
-            hideIndexGrid();
+            m.hideIndexGrid();
             if (g.SkipUrlInsert)
                 g.SkipUrlInsert = false;
             else
-                Inserisci_URL(WorkPath);
-            ZoomPercent = 0;
-            FitPercent = 0;
-            Carica_ListaImages(QString());
+                m.Inserisci_URL(m.WorkPath);
+            m.ZoomPercent = 0;
+            m.FitPercent = 0;
+            m.Carica_ListaImages(QString());
             vb::DoEvents();
             try {
                 g.IndexPage = 0;
-                requestIndexPage();
+                m.requestIndexPage();
             } catch (const std::exception&) {
             }
             vb::DoEvents();
@@ -299,70 +300,60 @@ void FrmMain::Dir1_Change()
 
     vb::DoEvents();
     endChange();
-    RestartSlideshow();
+    m.RestartSlideshow();
 }
 
-void FrmMain::cmdUp_Click()
+void FolderBrowsing::cmdUp_Click()
 {
     auto& g = G();
     if (g.CropMode)
-        EndCropMode();
+        m.EndCropMode();
     g.IndexAbort = true;
     // The entry one above the highlighted one: the parent of the open folder; at the root there is none.
     try {
-        Dir1->setPath(Dir1->List(Dir1->ListIndex() - 1));
+        m.Dir1->setPath(m.Dir1->List(m.Dir1->ListIndex() - 1));
     } catch (const vb::VbError&) {
     }
-    CboType->SetFocus();
+    m.CboType->SetFocus();
 }
 
-void FrmMain::Dir1_MouseDown(int Button, int Shift, float X, float Y)
+void FolderBrowsing::Dir1_MouseDown(int Button, int Shift, float X, float Y)
 {
     (void)Shift;
     (void)X;
     (void)Y;
-    PauseSlideshow(); // not restarted here
+    m.PauseSlideshow(); // not restarted here
     if (Button == 2)
-        PopupMenu(DIRPOPUP, DIRPOPUP.find(QStringLiteral("mnuDirOpen")), this);
+        PopupMenu(m.DIRPOPUP, m.DIRPOPUP.find(QStringLiteral("mnuDirOpen")), &m);
 }
 
-void FrmMain::mnuDirOpen_Click()
+void FolderBrowsing::mnuDirOpen_Click()
 {
     try {
-        Dir1->setPath(Dir1->List(Dir1->ListIndex()));
+        m.Dir1->setPath(m.Dir1->List(m.Dir1->ListIndex()));
     } catch (const vb::VbError&) {
         // The folder went away since the list was read: show what is there now.
-        Dir1->Refresh();
+        m.Dir1->Refresh();
     }
 }
 
-void FrmMain::mnuDirExpl_Click()
+void FolderBrowsing::mnuDirExpl_Click()
 {
     QString folder;
     try {
-        folder = Dir1->List(Dir1->ListIndex());
+        folder = m.Dir1->List(m.Dir1->ListIndex());
     } catch (const vb::VbError&) {
-        folder = Dir1->Path();
+        folder = m.Dir1->Path();
     }
     // No message when the desktop cannot open it; only the answer is kept.
-    ExploreShellResult = shellLauncher().ShellExecute(QStringLiteral("Explore"), folder);
-    if (ExploreShellResult > 32)
-        noteShellOpen(ShellOpenKind::Folder);
+    noteExplored(shellLauncher().ShellExecute(QStringLiteral("Explore"), folder));
 }
 
-void FrmMain::hideIndexGrid()
+void FolderBrowsing::noteExplored(int shellResult)
 {
-    if (IndexGridHider)
-        IndexGridHider();
-}
-
-void FrmMain::requestIndexPage()
-{
-    // Closed by a yield of the change that asks: the index window is gone and must not be made anew.
-    if (G().AppClosing || !IsLoaded())
-        return;
-    if (IndexPageBuilder)
-        IndexPageBuilder();
+    exploreShellResult_ = shellResult;
+    if (shellResult > 32)
+        FrmMain::noteShellOpen(FrmMain::ShellOpenKind::Folder);
 }
 
 } // namespace vedral
