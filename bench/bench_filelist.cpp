@@ -3,9 +3,10 @@
 #include "common/TestEnv.h"
 #include "core/State.h"
 #include "mainwindow/FileList.h"
+#include "mainwindow/Program.h"
+#include "mainwindow/Registrations.h"
 #include "mainwindow/TypeFilter.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/Program.h"
 #include "platform/Drives.h"
 #include "fakes/FakeHelpViewer.h"
 #include "fakes/FakeMessageBoxes.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    vedral::registerLayers();
     vedral::test::TestEnv e;
     env = &e;
     makeFolder();

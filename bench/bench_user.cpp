@@ -6,6 +6,7 @@
 #include "common/TestEnv.h"
 #include "core/State.h"
 #include "mainwindow/Program.h"
+#include "mainwindow/Registrations.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
 #include "fakes/FakeHelpViewer.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VEDRAL_NO_AUDIO", "1");
     QApplication app(argc, argv);
+    vedral::registerLayers();
     vedral::test::TestEnv e;
     env = &e;
     bench::fixtures();

@@ -4,7 +4,7 @@
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
 #include "platform/FileDialogs.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ShellFileOps.h"
 #include "runtime/FileSystem.h"

@@ -9,7 +9,7 @@
 #include "operations/FileInfo.h"
 #include "operations/TechRen.h"
 #include "platform/FileDialogs.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PopupMenus.h"
 #include "platform/SettingsStore.h"

@@ -5,7 +5,7 @@
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PopupMenus.h"
 #include "platform/ShellLauncher.h"

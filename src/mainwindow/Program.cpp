@@ -1,6 +1,7 @@
 #include "mainwindow/Program.h"
 #include "core/State.h"
 #include "mainwindow/Icons.h"
+#include "mainwindow/Registrations.h"
 #include "mainwindow/frmMain.h"
 #include "platform/HelpViewer.h"
 #include "runtime/Form.h"
@@ -12,6 +13,7 @@ namespace vedral {
 
 int runProgram(QApplication& app)
 {
+    registerLayers();
     QApplication::setApplicationName(QStringLiteral("Vedral"));
     QApplication::setOrganizationName(QStringLiteral("Vedral"));
     QApplication::setWindowIcon(appIcon());

@@ -4,7 +4,7 @@
 #include "mainwindow/FolderBrowsing.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "runtime/Globals.h"
 #include "runtime/VbError.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: toolbar frame with the folder browsing controls, the view area and the status bar.
-#include "platform/MediaPlayer.h"
-#include "platform/WebBrowser.h"
+#include "runtime/MediaPlayer.h"
+#include "runtime/WebBrowser.h"
 #include "runtime/Controls.h"
 #include "runtime/DirListBox.h"
 #include "runtime/DriveListBox.h"

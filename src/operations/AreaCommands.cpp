@@ -6,7 +6,7 @@
 #include "core/State.h"
 #include "core/clsCommonDialog.h"
 #include "mainwindow/frmMain.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "runtime/Globals.h"
 #include "runtime/Units.h"

@@ -4,7 +4,7 @@
 #include "core/Capture.h"
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/Picture.h"

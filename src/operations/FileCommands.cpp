@@ -7,7 +7,7 @@
 #include "mainwindow/frmMain.h"
 #include "operations/FileInfo.h"
 #include "operations/TechRen.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "runtime/Globals.h"
 #include "runtime/FileSystem.h"

@@ -5,7 +5,7 @@
 #include "core/Helpers.h"
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Globals.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"

@@ -7,7 +7,7 @@
 #include "core/State.h"
 #include "core/clsCommonDialog.h"
 #include "mainwindow/frmMain.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "runtime/ComboBox.h"
 #include "runtime/FileSystem.h"

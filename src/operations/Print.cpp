@@ -6,7 +6,7 @@
 #include "core/clsCommonDialog.h"
 #include "mainwindow/frmMain.h"
 #include "platform/FileDialogs.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/Printer.h"
 #include "platform/ShellLauncher.h"
 #include "runtime/Globals.h"

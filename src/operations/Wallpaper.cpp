@@ -3,7 +3,7 @@
 // The wallpaper service keeps the desktop's copy itself, so no file is left for us to delete.
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/Wallpaper.h"
 #include "runtime/Globals.h"
 #include "runtime/ImageBox.h"

@@ -1,5 +1,4 @@
 #include "platform/Drives.h"
-#include "platform/ServiceSlot.h"
 
 #include <QCollator>
 #include <QDir>
@@ -14,21 +13,7 @@
 
 namespace vedral {
 
-QString DriveInfo::listText() const
-{
-    QString text = mountPoint.isEmpty() ? device : mountPoint;
-    if (!label.isEmpty())
-        text += QStringLiteral(" [") + label + QLatin1Char(']');
-    return text;
-}
-
 namespace {
-
-ServiceSlot<IDrives>& slot()
-{
-    static ServiceSlot<IDrives> s([] { return makeRealDrives(); });
-    return s;
-}
 
 const QSet<QString>& networkTypes()
 {
@@ -231,41 +216,6 @@ QList<DriveInfo> parseMountInfo(const QByteArray& mountinfo, const QStringList& 
     }
     return result;
 }
-
-DriveInfo driveOf(const QList<DriveInfo>& list, const QString& path)
-{
-    QString p = path;
-    if (!p.isEmpty() && !p.startsWith(QLatin1Char('/')))
-        p = QDir::current().absoluteFilePath(p);
-    p = QDir::cleanPath(p);
-
-    const DriveInfo* best = nullptr;
-    qsizetype bestLen = -1;
-    for (const DriveInfo& d : list) {
-        // An optical drive without a disc has no mount point; its device path stands for it.
-        const QString& top = d.mountPoint.isEmpty() ? d.device : d.mountPoint;
-        if (top.isEmpty())
-            continue;
-        const bool holds = top == QLatin1String("/") ? p.startsWith(QLatin1Char('/')) || p.isEmpty() : under(p, top);
-        if (holds && top.size() > bestLen) {
-            best = &d;
-            bestLen = top.size();
-        }
-    }
-    if (best)
-        return *best;
-    DriveInfo root;
-    root.mountPoint = QStringLiteral("/");
-    return root;
-}
-
-DriveInfo driveOf(const QString& path) { return driveOf(drives().drives(), path); }
-
-bool isNetworkPath(const QString& path) { return driveOf(path).type == DriveNetwork; }
-
-IDrives& drives() { return slot().get(); }
-
-void setDrives(std::unique_ptr<IDrives> impl) { slot().set(std::move(impl)); }
 
 namespace {
 

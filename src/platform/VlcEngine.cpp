@@ -939,32 +939,4 @@ void VlcEngine::handleError()
         listener_.event(EngineEvent::Error);
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// Engine selection
-
-namespace {
-MediaEngineFactory& factorySlot()
-{
-    static MediaEngineFactory f;
-    return f;
-}
-} // namespace
-
-MediaEngineFactory mediaEngineFactory()
-{
-    if (factorySlot())
-        return factorySlot();
-    return [] { return std::unique_ptr<MediaEngine>(std::make_unique<VlcEngine>()); };
-}
-
-void setMediaEngineFactory(MediaEngineFactory factory) { factorySlot() = std::move(factory); }
-
-std::unique_ptr<MediaEngine> makeMediaEngine()
-{
-    std::unique_ptr<MediaEngine> e = mediaEngineFactory()();
-    if (!e)
-        e = std::make_unique<VlcEngine>();
-    return e;
-}
-
 } // namespace vedral

@@ -1,7 +1,7 @@
 #pragma once
 // The real media engine: libvlc 3, with its frames handed to us as RV32 pictures (so we paint them
 // ourselves). One libvlc instance serves every player of the program.
-#include "platform/MediaEngine.h"
+#include "runtime/MediaEngine.h"
 
 #include <QImage>
 #include <QObject>

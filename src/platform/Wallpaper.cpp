@@ -1,6 +1,5 @@
 #include "platform/Wallpaper.h"
 
-#include "core/State.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ServiceSlot.h"
 #include "runtime/FileSystem.h"
@@ -24,6 +23,12 @@ namespace vedral {
 namespace {
 
 int commandTimeoutMs = 5000;
+
+std::function<QString()>& wallpaperLanguage()
+{
+    static std::function<QString()> f;
+    return f;
+}
 
 const QString CopyPrefix = QStringLiteral("wallpaper-");
 const QString RecordName = QStringLiteral("previous-wallpaper.ini");
@@ -469,8 +474,9 @@ public:
 private:
     static QString noDesktopText()
     {
-        return G().LangCode == QLatin1String("IT") ? QStringLiteral("Questo desktop non ha un'impostazione nota dello sfondo.")
-                                                   : QStringLiteral("This desktop has no known wallpaper setting.");
+        const bool italian = wallpaperLanguage() && wallpaperLanguage()() == QLatin1String("IT");
+        return italian ? QStringLiteral("Questo desktop non ha un'impostazione nota dello sfondo.")
+                       : QStringLiteral("This desktop has no known wallpaper setting.");
     }
 
     bool apply(const QByteArray& bytes, const QString& suffix, QString& error)
@@ -548,6 +554,8 @@ void report(const QString& error)
 }
 
 } // namespace
+
+void setWallpaperLanguage(std::function<QString()> langCode) { wallpaperLanguage() = std::move(langCode); }
 
 void setWallpaperCommandTimeout(int ms) { commandTimeoutMs = ms; }
 

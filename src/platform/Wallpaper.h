@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,9 @@ std::unique_ptr<IWallpaper> makeRealWallpaper();
 
 // Where our copies and the remembered setting live ($XDG_DATA_HOME/Vedral, made on demand).
 QString wallpaperFolder();
+
+// The user's language code ("EN", "IT"), for the texts of the wallpaper's own errors; set at start-up.
+void setWallpaperLanguage(std::function<QString()> langCode);
 
 // Module procedures: show a message box when the desktop could not be told.
 void SetWallpaper(const QString& path);

@@ -1,6 +1,6 @@
 #include "runtime/DirListBox.h"
 #include "runtime/FileSystem.h"
-#include "platform/Drives.h"
+#include "runtime/Drives.h"
 #include "runtime/VbError.h"
 
 #include <QDir>

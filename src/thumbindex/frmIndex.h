@@ -1,7 +1,7 @@
 #pragma once
 // The thumbnail index window beside the main window: one page of 24 cells (pictures, presentation icons or
 // movie players) above a bar with the movie, explore, refresh and paging buttons.
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Controls.h"
 #include "runtime/Form.h"
 #include "runtime/ImageBox.h"

@@ -3,7 +3,7 @@
 #include "view/CropTool.h"
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Globals.h"
 #include "runtime/Units.h"
 

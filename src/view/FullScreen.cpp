@@ -2,8 +2,8 @@
 // player's own full screen (and back, keeping its position and play state).
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
-#include "platform/MediaPlayer.h"
-#include "platform/WebBrowser.h"
+#include "runtime/MediaPlayer.h"
+#include "runtime/WebBrowser.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/ImageBox.h"

@@ -1,4 +1,6 @@
 // GUI tests run on the offscreen platform unless told otherwise.
+#include "mainwindow/Registrations.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@ int main(int argc, char** argv)
     qputenv("LANG", "C");
     qputenv("TZ", "UTC");
     QApplication app(argc, argv);
+    vedral::registerLayers();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

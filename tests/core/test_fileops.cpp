@@ -7,7 +7,7 @@
 #include "mainwindow/StartupFixture.h"
 #include "fakes/FakeMediaEngine.h"
 #include "fakes/FakeFileDialogs.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "fakes/FakeMessageBoxes.h"
 #include "fakes/FakeShellFileOps.h"
 #include "runtime/FileSystem.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Drives.h"
+#include "runtime/Drives.h"
 
 namespace vedral {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A scripted media engine for tests: movies are described per path, every call is recorded, and
 // the test decides when a movie ends, fails, moves on or hands out a frame.
-#include "platform/MediaEngine.h"
+#include "runtime/MediaEngine.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,7 +1,7 @@
 // Type-filter change and the program-wide refresh, on real temporary folders with a scripted movie engine.
 #include "StartupFixture.h"
 #include "fakes/FakeMediaEngine.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Globals.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 // Every wait is bounded; audio goes to libvlc's dummy output (VEDRAL_NO_AUDIO=1), except in the one
 // test that checks the default output in a child process.
 #include "common/TestEnv.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/VlcEngine.h"
 
 #include <QDir>

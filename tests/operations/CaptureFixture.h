@@ -3,7 +3,7 @@
 // recorded, for the capture commands.
 #include "core/State.h"
 #include "fakes/FakeFileDialogs.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/Printer.h"
 #include "platform/Wallpaper.h"
 #include "view/ViewFixture.h"

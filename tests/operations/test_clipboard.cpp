@@ -1,7 +1,7 @@
 // Copy of the shown picture to the clipboard (the offscreen clipboard lives in the process).
 #include "../mainwindow/StartupFixture.h"
 #include "fakes/FakeMediaEngine.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Globals.h"
 
 #include <QBuffer>

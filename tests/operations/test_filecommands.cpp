@@ -7,7 +7,7 @@
 #include "operations/TechRen.h"
 #include "fakes/FakeMediaEngine.h"
 #include "fakes/FakeFileDialogs.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/ShellFileOps.h"
 #include "runtime/Globals.h"
 

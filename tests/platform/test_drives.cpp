@@ -1,4 +1,5 @@
 #include "fakes/FakeDrives.h"
+#include "platform/Drives.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // letting go, sizes, painting (captures) and the player's own full screen.
 #include "common/TestEnv.h"
 #include "fakes/FakeMediaEngine.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "platform/VlcEngine.h"
 
 #include <QApplication>

@@ -266,6 +266,17 @@ TEST_F(WallpaperTest, AnUnknownDesktopIsToldPlainlyAndLeavesNoFile)
     EXPECT_TRUE(boxes->calls.empty());
 }
 
+TEST_F(WallpaperTest, TheUnknownDesktopTextFollowsTheUsersLanguage)
+{
+    qputenv("XDG_CURRENT_DESKTOP", "SomethingElse");
+    const QString before = G().LangCode;
+    G().LangCode = QStringLiteral("IT");
+    SetWallpaper(bitmap("a.bmp"));
+    G().LangCode = before;
+    ASSERT_EQ(boxes->calls.size(), 1u);
+    EXPECT_EQ(boxes->calls[0].text, "Questo desktop non ha un'impostazione nota dello sfondo.");
+}
+
 TEST_F(WallpaperTest, WithoutADesktopSettingFehPaintsTheRootWindow)
 {
     qputenv("XDG_CURRENT_DESKTOP", "");

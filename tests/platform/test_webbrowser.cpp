@@ -1,7 +1,7 @@
 // The GIF page: animation with the event loop, what a grab shows, blank pages for anything that is
 // not a readable GIF, pausing while hidden, stopping, the frame cache choice, and drops.
 #include "common/TestEnv.h"
-#include "platform/WebBrowser.h"
+#include "runtime/WebBrowser.h"
 #include "runtime/Picture.h"
 #include "runtime/VbError.h"
 

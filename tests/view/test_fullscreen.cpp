@@ -1,9 +1,9 @@
 // Full screen: a picture in frmFull (shared picture, scaled to the screen, stepping keys, popup, the way
 // out) and a movie through the player's own full screen, keeping its position and play state.
 #include "ViewFixture.h"
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 #include "fakes/FakePopupMenus.h"
-#include "platform/WebBrowser.h"
+#include "runtime/WebBrowser.h"
 #include "runtime/CommandButton.h"
 #include "runtime/ImageBox.h"
 #include "runtime/Timer.h"

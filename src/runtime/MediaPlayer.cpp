@@ -1,4 +1,4 @@
-#include "platform/MediaPlayer.h"
+#include "runtime/MediaPlayer.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>

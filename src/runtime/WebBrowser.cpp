@@ -1,4 +1,4 @@
-#include "platform/WebBrowser.h"
+#include "runtime/WebBrowser.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Picture.h"
 

@@ -2,7 +2,7 @@
 // The movie control. It paints the engine's frames itself (so a grab of the window holds the
 // picture, also offscreen), keeps a logical play state that the commands change at once, and
 // raises PlayStateChange later, through the event loop.
-#include "platform/MediaEngine.h"
+#include "runtime/MediaEngine.h"
 #include "runtime/Control.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 #pragma once
 // What the movie control needs of a playing engine: open a file, play, pause, stop, seek, and hear
-// back about states, time, length, size and frames. libvlc by default; a scripted fake for tests.
+// back about states, time, length, size and frames. The platform registers the real engine (libvlc) at
+// start-up; tests install scripted fakes.
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -65,9 +66,11 @@ protected:
 
 using MediaEngineFactory = std::function<std::unique_ptr<MediaEngine>()>;
 
-// The factory every MediaPlayer created from now on uses; an empty one goes back to libvlc.
+// The factory every MediaPlayer created from now on uses; an empty one goes back to the real engine.
 MediaEngineFactory mediaEngineFactory();
 void setMediaEngineFactory(MediaEngineFactory factory);
 std::unique_ptr<MediaEngine> makeMediaEngine();
+// The real engine, set once by the platform at start-up. Without one, every file fails to load.
+void setRealMediaEngineFactory(MediaEngineFactory factory);
 
 } // namespace vedral
