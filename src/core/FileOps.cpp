@@ -2,13 +2,14 @@
 
 #include "core/Messages.h"
 #include "core/State.h"
-#include "mainwindow/frmMain.h"
+#include "core/WindowRegistry.h"
 #include "platform/FileDialogs.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ShellFileOps.h"
 #include "runtime/FileSystem.h"
+#include "runtime/Form.h"
 #include "runtime/Globals.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/VbError.h"
 
 #include <QFile>
@@ -119,7 +120,8 @@ void releaseCellPlayer(MediaPlayer* player, const QString& path)
 void ReleaseMovieFile(const QString& path)
 {
     if (G().MovieShown) {
-        MediaPlayer* main = frmMainLoaded() ? frmMain().MediaPlayer1 : nullptr;
+        const auto& player = mainWindowAccess().moviePlayer;
+        MediaPlayer* main = player ? player() : nullptr;
         if (main && main->MovieFile() == path) {
             vb::ignoringErrors([&] { main->setPlayerFlag1020(false); });
             vb::ignoringErrors([&] { main->StopPlay(); });

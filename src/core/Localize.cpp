@@ -1,7 +1,7 @@
 #include "core/Localize.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "mainwindow/frmMain.h"
+#include "core/WindowRegistry.h"
 #include "runtime/Controls.h"
 #include "runtime/DirListBox.h"
 #include "runtime/DriveListBox.h"
@@ -236,9 +236,8 @@ vb::MenuItem* menuItemOf(vb::Form& window, const QString& name)
     auto it = menuLookups().find(window.Name());
     if (it != menuLookups().end() && it->second)
         return it->second(name);
-    if (auto* main = dynamic_cast<FrmMain*>(&window))
-        return main->menu(name);
-    return nullptr;
+    const auto& mainItem = mainWindowAccess().menuItem;
+    return mainItem ? mainItem(window, name) : nullptr;
 }
 
 // The caption that the main window's item has now; null when the main window is not loaded or lacks it.
@@ -248,8 +247,8 @@ const QString* mainItemCaption(const QString& name)
     auto it = menuLookups().find(QStringLiteral("frmMain"));
     if (it != menuLookups().end() && it->second)
         item = it->second(name);
-    else if (FrmMain* main = frmMainRef().get())
-        item = main->menu(name);
+    else if (vb::Form* main = mainWindowAccess().window ? mainWindowAccess().window() : nullptr)
+        item = mainWindowAccess().menuItem ? mainWindowAccess().menuItem(*main, name) : nullptr;
     return item ? &item->Caption : nullptr;
 }
 
