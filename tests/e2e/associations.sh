@@ -17,7 +17,7 @@ mkdir -p "$XDG_CONFIG_HOME/Vedral"
 printf '[UserDef]\nLanguage=EN\n' >"$XDG_CONFIG_HOME/Vedral/Vedral.ini"
 
 close_main() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+    e2e_settle "$1" || e2e_fail "the window did not come forward"
     xdotool key --clearmodifiers alt+F4
 }
 

@@ -37,7 +37,7 @@ wait_caption() {
 }
 
 key() {
-    xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+    e2e_settle "$main" || e2e_fail "the window did not come forward"
     xdotool key --clearmodifiers "$1"
 }
 

@@ -27,7 +27,7 @@ run_from() {
     main=$(printf '%s\n' "$main" | head -n1)
     sleep 0.5
     [ -n "$E2E_SHOT_DIR" ] && import -display "$DISPLAY" -window root "$E2E_SHOT_DIR/command_line_$shot.png"
-    xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+    e2e_settle "$main" || e2e_fail "the window did not come forward"
     xdotool key --clearmodifiers alt+F4
     e2e_wait_exit 100 || e2e_fail "the program did not end"
 }

@@ -42,7 +42,7 @@ done
 a=$(actions "$main") || e2e_fail "the main window: the window manager offers nothing"
 case "$a" in *MINIMIZE*MAXIMIZE*) ;; *) e2e_fail "the main window offers only $a" ;; esac
 
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+e2e_settle "$main" || e2e_fail "the window did not come forward"
 xdotool key --clearmodifiers alt+b
 about=$(e2e_wait_windows " About Vedral" 1) || e2e_fail "the about box did not open"
 about=$(printf '%s\n' "$about" | tail -n1)
@@ -60,7 +60,7 @@ for _ in $(seq 1 100); do
 done
 xdotool search --onlyvisible --name '^ About Vedral$' >/dev/null 2>&1 && e2e_fail "Escape did not close the about box"
 
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+e2e_settle "$main" || e2e_fail "the window did not come forward"
 xdotool key --clearmodifiers alt+F4
 e2e_wait_exit 100 || e2e_fail "the program did not end after closing the main window"
 echo "E2E OK: dialog_buttons"

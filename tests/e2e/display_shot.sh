@@ -37,8 +37,7 @@ main_window() {
 alive() { kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended: $(tail -5 "$E2E_TMP/vedral.log")"; }
 
 close_main() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-    sleep 0.3
+    e2e_settle "$1" || e2e_fail "the main window did not settle before its close"
     xdotool key --clearmodifiers alt+F4
     e2e_wait_exit 100 || e2e_fail "the program did not end after closing the main window"
     [ "${E2E_APP_RC:-1}" -eq 0 ] || e2e_fail "exit code $E2E_APP_RC"
@@ -47,13 +46,13 @@ close_main() {
 # --- A photo, then "Fit window" -----------------------------------------------------------------------------
 e2e_run_vedral "$bin" "$media/photo.jpg"
 main=$(main_window " photo.jpg  - Vedral ") || e2e_fail "no main window with the photo"
-sleep 1
+e2e_settle "$main" || e2e_fail "the main window did not settle"
 alive
 shot "photo_full.png"
 # A bigger window, then a click on the option "Fit window" (twips 2820, 1170 in the toolbar frame, which is
 # centred in a window wider than 5870 twips: Left = (W - 5730) / 2 - 50).
 xdotool windowsize --sync "$main" 900 700 2>/dev/null
-sleep 1
+e2e_settle "$main" || e2e_fail "the main window did not settle at its new size"
 width=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
 frame_left=$(( (width * 15 - 5730) / 2 - 50 ))
 [ "$frame_left" -lt 0 ] && frame_left=0

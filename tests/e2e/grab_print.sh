@@ -46,7 +46,7 @@ wait_dialog() {
 }
 
 close_main() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+    e2e_settle "$1" || e2e_fail "the window did not come forward"
     sleep 0.3
     xdotool key --clearmodifiers alt+F4
     e2e_wait_exit 100 || e2e_fail "the program did not end after closing the main window"
@@ -58,7 +58,7 @@ e2e_run_vedral "$bin" "$media/clip.avi"
 main=$(main_window " clip.avi  - Vedral ") || e2e_fail "no main window with the movie"
 sleep 3
 alive
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+e2e_settle "$main" || e2e_fail "the window did not come forward"
 sleep 0.3
 xdotool key --clearmodifiers F8
 dlg=$(wait_dialog "Grab current image to a file") || e2e_fail "no grab dialog"
@@ -85,7 +85,7 @@ cd "$HOME" || e2e_fail "no home"
 e2e_run_vedral "$bin" "$media/photo.bmp"
 main=$(main_window " photo.bmp  - Vedral ") || e2e_fail "no main window with the picture"
 sleep 1
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+e2e_settle "$main" || e2e_fail "the window did not come forward"
 sleep 0.3
 xdotool key --clearmodifiers alt+p
 pdlg=$(wait_dialog "^Print") || e2e_fail "no print dialog"

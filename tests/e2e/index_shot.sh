@@ -70,7 +70,7 @@ for w in $(e2e_wait_windows ".*Vedral.*" 1); do
     [ "$w" = "$index" ] || main=$w
 done
 [ -n "$main" ] || e2e_fail "no main window"
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+e2e_settle "$main" || e2e_fail "the window did not come forward"
 sleep 0.3
 xdotool key --clearmodifiers alt+F4
 e2e_wait_exit 100 || e2e_fail "the program did not end"

@@ -120,5 +120,6 @@ e2e_settle() {
         last="$cur"
         sleep 0.1
     done
+    echo "window $win did not settle: active window and geometry last: $cur" >&2
     return 1
 }

@@ -40,7 +40,7 @@ wait_for() {
 # Every event the program had is handled, and so is every request it made of the window manager: the about
 # box (Alt+B) is mapped only after both, and closing it leaves the main window as it was.
 settle() {
-    xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+    e2e_settle "$main" || e2e_fail "the window did not come forward"
     xdotool key --clearmodifiers alt+b
     local about
     about=$(e2e_wait_windows " About Vedral" 1) || e2e_fail "$1: the about box did not open"
@@ -87,7 +87,7 @@ title_double_click() {
 check_round "wmctrl" toggle toggle
 check_round "title-bar" title_double_click title_double_click
 
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+e2e_settle "$main" || e2e_fail "the window did not come forward"
 xdotool key --clearmodifiers alt+F4
 e2e_wait_exit 100 || e2e_fail "the program did not end after closing the main window"
 echo "E2E OK: maximise_restore"

@@ -33,7 +33,7 @@ e2e_run_vedral "$bin"
 main=$(e2e_wait_windows " s1.bmp  - Vedral " 1) || e2e_fail "the main window did not show the start folder's picture"
 main=$(printf '%s\n' "$main" | head -n1)
 sleep 1
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+e2e_settle "$main" || e2e_fail "the window did not come forward"
 sleep 0.3
 
 caption_is() {
@@ -81,7 +81,7 @@ sleep 0.3
 [ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/crop_escaped.png"
 kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended after Escape"
 
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+e2e_settle "$main" || e2e_fail "the window did not come forward"
 sleep 0.3
 xdotool key --clearmodifiers alt+F4
 e2e_wait_exit 100 || e2e_fail "the program did not end after closing the main window"

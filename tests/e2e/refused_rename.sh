@@ -28,7 +28,7 @@ wait_active() {
     return 1
 }
 
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+e2e_settle "$main" || e2e_fail "the window did not come forward"
 sleep 0.3
 xdotool key --clearmodifiers alt+n
 # The rename box takes the focus with the name selected: typing replaces it.
@@ -49,7 +49,7 @@ name=$(xdotool getwindowname "$main")
 [ -f "$pics/a.bmp" ] && [ "$(md5sum <"$pics/b.bmp")" = "$b_sum" ] || e2e_fail "a file changed"
 
 # Delete now acts on a.bmp.
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+e2e_settle "$main" || e2e_fail "the window did not come forward"
 sleep 0.3
 xdotool key --clearmodifiers Delete
 wait_active "Confirm File Delete" || e2e_fail "no delete confirmation"
@@ -62,7 +62,7 @@ done
 [ -f "$pics/b.bmp" ] && [ "$(md5sum <"$pics/b.bmp")" = "$b_sum" ] || e2e_fail "Delete acted on b.bmp"
 [ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/after-delete.png"
 
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+e2e_settle "$main" || e2e_fail "the window did not come forward"
 xdotool key --clearmodifiers alt+F4
 e2e_wait_exit 100 || e2e_fail "the program did not end"
 echo "E2E OK: refused_rename"

@@ -28,7 +28,7 @@ done
 [ -n "$index" ] || e2e_fail "the index window did not appear"
 [ "$(e2e_window_x "$index")" -gt "$(e2e_window_x "$main")" ] || e2e_fail "the index window is not right of the main window"
 [ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/start.png"
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+e2e_settle "$main" || e2e_fail "the window did not come forward"
 sleep 0.3
 xdotool key --clearmodifiers alt+F4
 e2e_wait_exit 100 || e2e_fail "the program did not end after closing the main window"
