@@ -1,9 +1,11 @@
 // Drives and folder change, on real temporary folder trees with fake drives, boxes, popups and shell.
 #include "StartupFixture.h"
 #include "fakes/FakePopupMenus.h"
+#include "fakes/ScriptedBoxes.h"
 #include "fakes/FakeShellLauncher.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
+#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,25 +19,6 @@ using namespace vedral;
 using namespace vedral::test;
 
 namespace {
-
-// Message boxes answered by a function of the box (Cancel for the drive prompt unless told otherwise), so that
-// a Retry can change the world before the handler tries again.
-class ScriptedBoxes : public IMessageBoxes {
-public:
-    struct Call {
-        QString text;
-        int style;
-    };
-    int MsgBox(const QString& text, int style, const QString&) override
-    {
-        calls.push_back({text, style});
-        if (answer)
-            return answer(int(calls.size()), text);
-        return style == 293 ? vbCancel : vbOK;
-    }
-    std::vector<Call> calls;
-    std::function<int(int n, const QString& text)> answer;
-};
 
 class BrowsingTest : public StartupTest {
 protected:
@@ -69,13 +52,7 @@ protected:
     // A small real picture (BMP content whatever the name says: the format is decided by content).
     QString picture(const QString& rel)
     {
-        QImage img(4, 3, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "BMP");
-        return env.write(rel, bytes);
+        return writePicture(env.root() + "/" + rel, {4, 3}, Qt::red);
     }
 
     FrmMain& startOn(const QString& folder)

@@ -3,6 +3,7 @@
 #include "runtime/DataObject.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
+#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -34,13 +35,7 @@ protected:
 
     QString picture(const QString& rel)
     {
-        QImage img(4, 3, QImage::Format_RGB32);
-        img.fill(Qt::green);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "BMP");
-        return env.write(rel, bytes);
+        return writePicture(env.root() + "/" + rel, {4, 3}, Qt::green);
     }
     // "here" holds a.jpg, b.jpg, c.bmp and is opened; "there" holds x.jpg, y.jpg, z.bmp; "there/sub" holds s.jpg.
     FrmMain& startHere()

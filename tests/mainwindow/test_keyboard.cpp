@@ -8,6 +8,7 @@
 #include "runtime/Controls.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
+#include "common/Pictures.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
@@ -97,11 +98,8 @@ protected:
         const QString folder = env.mkdir(QStringLiteral("pics"));
         env.mkdir(QStringLiteral("pics/s1"));
         env.mkdir(QStringLiteral("pics/s2"));
-        for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
-            QImage img(40, 30, QImage::Format_RGB32);
-            img.fill(Qt::gray);
-            img.save(folder + QLatin1Char('/') + QLatin1String(name), "BMP");
-        }
+        for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+            writePicture(folder + QLatin1Char('/') + QLatin1String(name), {40, 30}, Qt::gray);
         setSetting("UserDef", "Language", QStringLiteral("EN"));
         setSetting("UserDef", "Path", folder);
         FrmMain& m = start();
@@ -308,11 +306,8 @@ TEST_F(KeyboardTest, EnterOnATypedFolderDoesNotAlsoPressTheButtonThatGotTheFocus
 {
     FrmMain& m = startOnPictures();
     const QString sub = env.mkdir(QStringLiteral("pics/s2/two"));
-    for (const char* name : {"x.bmp", "y.bmp"}) {
-        QImage img(40, 30, QImage::Format_RGB32);
-        img.fill(Qt::gray);
-        img.save(sub + QLatin1Char('/') + QLatin1String(name), "BMP");
-    }
+    for (const char* name : {"x.bmp", "y.bmp"})
+        writePicture(sub + QLatin1Char('/') + QLatin1String(name), {40, 30}, Qt::gray);
     edit(m)->setFocus();
     edit(m)->setText(sub);
     // Through the window, as the window system delivers it: the key goes to whatever has the focus by then.

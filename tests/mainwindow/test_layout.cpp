@@ -6,6 +6,7 @@
 #include "runtime/Globals.h"
 #include "runtime/Units.h"
 #include "thumbindex/frmIndex.h"
+#include "common/Pictures.h"
 
 #include <QImage>
 #include <QTest>
@@ -32,9 +33,7 @@ protected:
     FrmMain& startOnPicture()
     {
         const QString folder = env.mkdir(QStringLiteral("pics"));
-        QImage img(200, 150, QImage::Format_RGB32);
-        img.fill(Qt::darkCyan);
-        img.save(folder + QStringLiteral("/a.bmp"), "BMP");
+        writePicture(folder + QStringLiteral("/a.bmp"), {200, 150}, Qt::darkCyan);
         setSetting("UserDef", "Language", QStringLiteral("EN"));
         setSetting("UserDef", "Path", folder);
         FrmMain& m = start();
@@ -340,10 +339,8 @@ TEST_F(LayoutTest, ARestoredWindowComesBackToItsSizeFromBeforeTheMaximise)
 TEST_F(LayoutTest, TheFileLabelTakesTheRoomTheStatusBarLeavesAtTheDefaultSize)
 {
     const QString folder = env.mkdir(QStringLiteral("pics"));
-    QImage img(640, 480, QImage::Format_RGB32);
-    img.fill(Qt::darkCyan);
     const QString name = QStringLiteral("alcoholic-beverage.bmp");
-    img.save(folder + QLatin1Char('/') + name, "BMP");
+    writePicture(folder + QLatin1Char('/') + name, {640, 480}, Qt::darkCyan);
     setSetting("UserDef", "Language", QStringLiteral("EN"));
     setSetting("UserDef", "Path", folder);
     FrmMain& m = start();

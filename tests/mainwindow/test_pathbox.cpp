@@ -3,6 +3,7 @@
 #include "StartupFixture.h"
 #include "fakes/FakeMediaEngine.h"
 #include "runtime/Globals.h"
+#include "common/Pictures.h"
 
 #include <QAbstractItemView>
 #include <QImage>
@@ -31,11 +32,8 @@ protected:
     QString folderWithPicture(const QString& rel, bool picture = true)
     {
         const QString f = env.mkdir(rel);
-        if (picture) {
-            QImage img(40, 30, QImage::Format_RGB32);
-            img.fill(Qt::gray);
-            img.save(f + QStringLiteral("/p.bmp"), "BMP");
-        }
+        if (picture)
+            writePicture(f + QStringLiteral("/p.bmp"), {40, 30}, Qt::gray);
         return f;
     }
 

@@ -5,6 +5,7 @@
 #include "fakes/FakeMediaEngine.h"
 #include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
+#include "common/Pictures.h"
 
 #include <QImage>
 #include <QTimer>
@@ -51,9 +52,7 @@ protected:
     FrmMain& startOnFolder()
     {
         folder = env.mkdir("pics");
-        QImage img(4, 3, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        img.save(folder + "/a.bmp", "BMP");
+        writePicture(folder + "/a.bmp", {4, 3}, Qt::red);
         setSetting("UserDef", "Path", folder);
         FrmMain& m = start();
         store->saves.clear();

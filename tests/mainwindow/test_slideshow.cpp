@@ -2,6 +2,7 @@
 #include "StartupFixture.h"
 #include "fakes/FakeMediaEngine.h"
 #include "runtime/Globals.h"
+#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -30,13 +31,7 @@ protected:
 
     QString picture(const QString& rel)
     {
-        QImage img(6, 4, QImage::Format_RGB32);
-        img.fill(Qt::green);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "BMP");
-        return env.write(rel, bytes);
+        return writePicture(env.root() + "/" + rel, {6, 4}, Qt::green);
     }
     // A folder of three pictures, opened; the first is shown.
     FrmMain& startOnThree()

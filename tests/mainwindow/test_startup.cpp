@@ -6,6 +6,7 @@
 #include "thumbindex/frmIndex.h"
 #include "fakes/FakeMessageBoxes.h"
 #include "fakes/FakeWorkArea.h"
+#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -182,6 +183,26 @@ TEST_F(StartupTest, OnlyExactlyYCountsAsAssociated)
     EXPECT_FALSE(G().LinkedGIF);
     EXPECT_TRUE(G().LinkedRAM);
     EXPECT_FALSE(G().LinkedAVI);
+}
+
+TEST_F(StartupTest, EachAssociationKeySetsItsOwnFlagOnly)
+{
+    using P = ProgramState;
+    const std::pair<const char*, bool P::*> keys[] = {
+        {"JPG", &P::LinkedJPG}, {"BMP", &P::LinkedBMP},   {"GIF", &P::LinkedGIF}, {"WMF", &P::LinkedWMF},
+        {"EMF", &P::LinkedEMF}, {"CUR", &P::LinkedCUR},   {"RLE", &P::LinkedRLE}, {"MPEG", &P::LinkedMPEG},
+        {"AVI", &P::LinkedAVI}, {"IVF", &P::LinkedIVF},   {"QT", &P::LinkedQT},   {"ASF", &P::LinkedASF},
+        {"RAM", &P::LinkedRAM},
+    };
+    for (const auto& [key, flag] : keys) {
+        SetUp();
+        setSetting("UserDef", "Language", "EN");
+        setSetting("Linked", key, "Y");
+        start();
+        for (const auto& [other, otherFlag] : keys)
+            EXPECT_EQ(G().*otherFlag, other == key) << key << " set, " << other << " read";
+        TearDown();
+    }
 }
 
 TEST_F(StartupTest, WorkAreaOffsetCentresWithinTheWorkArea)
@@ -430,12 +451,7 @@ TEST_F(StartupTest, PicturesWhoseNamesAreNotUtf8AreListedApartAndShown)
     };
     const Case cases[] = {{"\xe9t\xe9.bmp", 30}, {"\xe8t\xe8.bmp", 50}};
     for (const Case& c : cases) {
-        QImage img(c.width, 20, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "BMP");
+        const QByteArray bytes = pictureBytes({c.width, 20}, Qt::red);
         const int fd = ::open((base + c.name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, bytes.constData(), bytes.size()), bytes.size());

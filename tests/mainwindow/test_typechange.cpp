@@ -1,8 +1,10 @@
 // Type-filter change and the program-wide refresh, on real temporary folders with a scripted movie engine.
 #include "StartupFixture.h"
 #include "fakes/FakeMediaEngine.h"
+#include "fakes/ScriptedBoxes.h"
 #include "runtime/MediaPlayer.h"
 #include "runtime/Globals.h"
+#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,26 +17,12 @@ using namespace vedral::test;
 
 namespace {
 
-class AnsweringBoxes : public IMessageBoxes {
-public:
-    struct Call {
-        QString text;
-        int style;
-    };
-    int MsgBox(const QString& text, int style, const QString&) override
-    {
-        calls.push_back({text, style});
-        return style == 293 ? vbCancel : vbOK;
-    }
-    std::vector<Call> calls;
-};
-
 class TypeChangeTest : public StartupTest {
 protected:
     void SetUp() override
     {
         StartupTest::SetUp();
-        auto b = std::make_unique<AnsweringBoxes>();
+        auto b = std::make_unique<ScriptedBoxes>();
         prompts = b.get();
         setMessageBoxes(std::move(b));
         boxes = nullptr;
@@ -54,13 +42,7 @@ protected:
 
     QString picture(const QString& rel)
     {
-        QImage img(4, 3, QImage::Format_RGB32);
-        img.fill(Qt::blue);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "BMP");
-        return env.write(rel, bytes);
+        return writePicture(env.root() + "/" + rel, {4, 3}, Qt::blue);
     }
     FrmMain& startOn(const QString& folder)
     {
@@ -88,7 +70,7 @@ protected:
         return drivesFake->list.last();
     }
 
-    AnsweringBoxes* prompts = nullptr;
+    ScriptedBoxes* prompts = nullptr;
     std::shared_ptr<FakeMediaCatalog> catalog;
     std::vector<int> pagesBuilt;
 };

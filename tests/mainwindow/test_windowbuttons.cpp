@@ -2,6 +2,7 @@
 #include "StartupFixture.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
+#include "common/Pictures.h"
 
 #include <QAbstractScrollArea>
 #include <QDropEvent>
@@ -35,9 +36,7 @@ protected:
     }
     void picture(const QString& rel)
     {
-        QImage img(4, 3, QImage::Format_RGB32);
-        img.fill(Qt::blue);
-        img.save(env.mkdir(rel.section('/', 0, 0)) + "/" + rel.section('/', 1), "BMP");
+        writePicture(env.root() + "/" + rel, {4, 3}, Qt::blue);
     }
     FrmMain& startHere()
     {

@@ -3,6 +3,7 @@
 #include "fakes/FakeMediaEngine.h"
 #include "runtime/MediaPlayer.h"
 #include "runtime/Globals.h"
+#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -26,13 +27,7 @@ protected:
     }
     QString picture(const QString& rel, QSize size)
     {
-        QImage img(size, QImage::Format_RGB32);
-        img.fill(Qt::green);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "BMP");
-        return env.write(rel, bytes);
+        return writePicture(env.root() + "/" + rel, size, Qt::green);
     }
     FrmMain& startOnShowing(const QString& folder, const QString& name)
     {

@@ -4,6 +4,7 @@
 #include "fakes/FakeFileDialogs.h"
 #include "platform/ShellFileOps.h"
 #include "runtime/Globals.h"
+#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -39,13 +40,7 @@ protected:
     }
     QString picture(const QString& rel, QColor c = Qt::blue)
     {
-        QImage img(4, 3, QImage::Format_RGB32);
-        img.fill(c);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "BMP");
-        return env.write(rel, bytes);
+        return writePicture(env.root() + "/" + rel, {4, 3}, c);
     }
     FrmMain& startOnShowing(const QString& folder, const QString& name)
     {

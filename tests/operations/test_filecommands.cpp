@@ -10,6 +10,7 @@
 #include "runtime/MediaPlayer.h"
 #include "platform/ShellFileOps.h"
 #include "runtime/Globals.h"
+#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -44,13 +45,7 @@ protected:
     }
     QString picture(const QString& rel, QColor c = Qt::blue)
     {
-        QImage img(4, 3, QImage::Format_RGB32);
-        img.fill(c);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "BMP");
-        return env.write(rel, bytes);
+        return writePicture(env.root() + "/" + rel, {4, 3}, c);
     }
     FrmMain& startOn(const QString& folder)
     {

@@ -4,6 +4,7 @@
 #include "core/State.h"
 #include "fakes/FakeMessageBoxes.h"
 #include "platform/Wallpaper.h"
+#include "common/Pictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,11 +103,7 @@ protected:
 
     QString bitmap(const QString& name, QColor colour = Qt::red)
     {
-        QImage img(8, 6, QImage::Format_RGB32);
-        img.fill(colour);
-        const QString path = env.mkdir("pics") + "/" + name;
-        img.save(path, "BMP");
-        return path;
+        return test::writePicture(env.mkdir("pics") + "/" + name, {8, 6}, colour);
     }
     static QByteArray bytesOf(const QString& path)
     {

@@ -9,6 +9,7 @@
 #include "runtime/Units.h"
 #include "thumbindex/frmIndex.h"
 #include "view/frmMessage.h"
+#include "common/Pictures.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -89,9 +90,7 @@ protected:
     void checkEveryWindow(const char* language)
     {
         const QString folder = env.mkdir(QStringLiteral("pics"));
-        QImage img(200, 150, QImage::Format_RGB32);
-        img.fill(Qt::darkCyan);
-        img.save(folder + QStringLiteral("/a.bmp"), "BMP");
+        writePicture(folder + QStringLiteral("/a.bmp"), {200, 150}, Qt::darkCyan);
         setSetting("UserDef", "Language", QString::fromLatin1(language));
         setSetting("UserDef", "Path", folder);
         FrmMain& m = start();

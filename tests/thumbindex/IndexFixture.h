@@ -8,6 +8,7 @@
 #include "fakes/FakeVolumeLauncher.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
+#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -49,13 +50,7 @@ protected:
     // A picture of w x h pixels in a format ("BMP", "JPG", "BMP", "ICO").
     QString picture(const QString& rel, int w = 40, int h = 30, const char* format = "BMP", QColor c = Qt::red)
     {
-        QImage img(w, h, QImage::Format_RGB32);
-        img.fill(c);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, format);
-        return env.write(rel, bytes);
+        return writePicture(env.root() + "/" + rel, {w, h}, c, format);
     }
     // A movie file: any bytes, the fake engine decides what it holds.
     QString movie(const QString& rel, double length = 10)

@@ -6,6 +6,7 @@
 #include "fakes/FakeShellLauncher.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
+#include "common/Pictures.h"
 
 #include <QImage>
 #include <QProcess>
@@ -57,12 +58,7 @@ protected:
     // A bitmap of w x h pixels in the test's folder "pics".
     QString bitmap(const QString& name, int w, int h, QColor c = QColor(30, 120, 200))
     {
-        const QString dir = env.mkdir(QStringLiteral("pics"));
-        QImage img(w, h, QImage::Format_RGB32);
-        img.fill(c);
-        const QString path = dir + QLatin1Char('/') + name;
-        img.save(path, "BMP");
-        return path;
+        return writePicture(env.mkdir(QStringLiteral("pics")) + QLatin1Char('/') + name, {w, h}, c);
     }
     QString picsFolder() { return env.mkdir(QStringLiteral("pics")); }
 

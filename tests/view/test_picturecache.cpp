@@ -4,6 +4,7 @@
 
 #include "runtime/VbError.h"
 #include "view/PictureCache.h"
+#include "common/Pictures.h"
 
 #include <QBuffer>
 
@@ -77,15 +78,9 @@ TEST_F(PictureCacheTest, AStepTakesTheNeighbourDecodedAheadAndTheFilesCurrentCon
     ASSERT_TRUE(viewPictures().take(c));
     const struct timespec before = mtimeOf(c);
     {
-        QImage blue(40, 30, QImage::Format_RGB32);
-        blue.fill(Qt::blue);
         QFile out(c);
         ASSERT_TRUE(out.open(QIODevice::ReadWrite)); // the same inode, written over
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        blue.save(&buf, "BMP");
-        out.write(bytes);
+        out.write(pictureBytes({40, 30}, Qt::blue));
     }
     setMtime(c, before);
     f.Mostra_Image(false, QString(), QString(), false, 0); // to c
