@@ -1,30 +1,13 @@
 #pragma once
 // The association dialog: one box per associable file type, checked for the types the program opens now.
 // OK links the checked types, restores the unchecked ones that were linked, and records the choice.
-#include "core/State.h"
+#include "core/LinkedTypes.h"
 #include "runtime/Controls.h"
 #include "runtime/Form.h"
 
 #include <array>
-#include <vector>
 
 namespace vedral {
-
-struct LinkedType {
-    const char* box;                     // the check box's name
-    const char* caption;                 // its caption
-    const char* key;                     // key in the settings section Linked
-    bool ProgramState::*flag;            // the program-wide flag
-    std::vector<const char*> exts;       // in call order
-    std::vector<const char*> linkDescs;  // one per extension
-    std::vector<const char*> restoreDescs;
-    std::vector<int> icons;              // icon index per extension in KTICO.icl
-    float top;
-    float width;
-};
-
-// The associable types in the order OK applies them.
-const std::vector<LinkedType>& linkedTypes();
 
 class TechLink : public vb::Form {
     Q_OBJECT

@@ -81,13 +81,4 @@ ProgramState& G();
 // Tests: back to the state at program start.
 void resetProgramState();
 
-// The association flags by the type key that names them in the settings section "Linked".
-struct LinkedFlag {
-    const char* key;
-    bool ProgramState::*flag;
-};
-const std::vector<LinkedFlag>& LinkedFlags();
-// The popups leave Shell Open out for the types this program is registered to view (RLE is not among them).
-bool ShellOpenHiddenFor(const QString& typeKey);
-
 } // namespace vedral

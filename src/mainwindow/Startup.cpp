@@ -1,5 +1,6 @@
 // The main window's load: brings the whole system up.
 #include "core/Helpers.h"
+#include "core/LinkedTypes.h"
 #include "core/Localize.h"
 #include "core/Messages.h"
 #include "core/State.h"
@@ -316,10 +317,10 @@ void FrmMain::Form_Load()
         return;
 
     // 34. Association flags: only exactly "Y" counts.
-    for (const auto& [key, flag] : LinkedFlags())
-        if (settingsStore().GetSetting(QStringLiteral("Linked"), QString::fromLatin1(key), QStringLiteral("N")) ==
+    for (const LinkedType& t : linkedTypes())
+        if (settingsStore().GetSetting(QStringLiteral("Linked"), QString::fromLatin1(t.key), QStringLiteral("N")) ==
             QLatin1String("Y"))
-            g.*flag = true;
+            g.*t.flag = true;
 
     // 35-36.
     cmdLink->setEnabled_(true);

@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 #include "associations/TechLink.h"
+#include "core/LinkedTypes.h"
 #include "core/State.h"
 #include "mainwindow/FolderBrowsing.h"
 #include "mainwindow/Icons.h"

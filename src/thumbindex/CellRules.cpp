@@ -1,5 +1,5 @@
 #include "thumbindex/CellRules.h"
-#include "core/State.h"
+#include "core/LinkedTypes.h"
 
 #include <utility>
 
