@@ -229,6 +229,13 @@ public:
     void mnuMove_Click();
     // Shows a movie again, where it was, after the file command that let it go changed nothing.
     void showKeptMovie(const QString& movie, double position, int state);
+    // Shows a movie at position, playing again when state was Playing.
+    void ShowMovieAgain(const QString& movie, double position, int state);
+    // The viewer goes blank: no picture, movie or animation, and no status texts of the file that went.
+    void BlankViewer();
+    // After a file was written into folder: when that is the shown folder, the file list and the index page
+    // read it again, the shown file kept.
+    void ReloadIfShownFolder(const QString& folder);
     void mnuClipboard_Click();
     void cmdSave_Click();
     void cmdPrint_Click();
@@ -403,6 +410,8 @@ public:
     bool MayWriteBitmap(const QString& Path);
     // Prints Pic once per copy (a presentation: the shell's print, once per copy).
     void PrintCopies(const vb::Picture& Pic, int Copies, bool Presentation);
+    void PrintBegin();
+    void PrintEnd();
     // --- end ops members ---
 
     // --- index members ---

@@ -139,13 +139,7 @@ void FrmMain::mnuCropSave_Click()
             MsgBox(QStringLiteral("file : ") + chosen + QStringLiteral("\r\n\r\n") + e.description(), 16);
         }
         g.GrabFolder = FolderOf(chosen);
-        if (g.GrabFolder == g.CurFolder) {
-            // A copy: the list build reuses CurFile while it scans.
-            const QString shown = g.CurFile;
-            Carica_ListaImages(shown);
-            if (frmIndexLoaded())
-                frmIndex().Carica_Preview();
-        }
+        ReloadIfShownFolder(g.GrabFolder);
         vb::Screen().setMousePointer(vb::vbDefault);
     }
     vb::ignoringErrors([&] { cmdNext->setFocus(); });

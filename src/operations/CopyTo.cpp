@@ -47,16 +47,21 @@ void FrmMain::cmdSave_Click()
         vb::ignoringErrors([&] { CopyThisFile(source, target); });
         // The replace question is the copy's own; a declined copy still counts as the folder chosen.
         g.SaveFolder = FolderOf(target);
-        if (g.SaveFolder == g.CurFolder) {
-            // A copy: the build scans with CurFile as its working variable.
-            Carica_ListaImages(g.CurFile);
-            if (frmIndexLoaded())
-                frmIndex().Carica_Preview();
-        }
+        ReloadIfShownFolder(g.SaveFolder);
         vb::Screen().setMousePointer(vb::vbDefault);
     }
     vb::ignoringErrors([&] { cmdNext->setFocus(); });
     RestartSlideshow();
+}
+
+void FrmMain::ReloadIfShownFolder(const QString& folder)
+{
+    auto& g = G();
+    if (folder != g.CurFolder)
+        return;
+    Carica_ListaImages(g.CurFile); // by value: the scan overwrites CurFile as it goes
+    if (frmIndexLoaded())
+        frmIndex().Carica_Preview();
 }
 
 } // namespace vedral

@@ -46,15 +46,29 @@ void FrmMain::mnuMove_Click()
 void FrmMain::showKeptMovie(const QString& movie, double position, int state)
 {
     cmdRefr_Click();
+    ShowMovieAgain(movie, position, state);
+    vb::DoEvents();
+}
+
+void FrmMain::ShowMovieAgain(const QString& movie, double position, int state)
+{
     Mostra_Image(false, movie, QString(), true, 0);
     G().MovieShown = true;
     ignoringErrors([&] {
         MediaPlayer1->setPlayPosition(position);
         MediaPlayer1->setVisible(true);
-        if (state == 2)
+        if (state == MediaPlayer::Playing)
             MediaPlayer1->StartPlay();
     });
-    vb::DoEvents();
+}
+
+void FrmMain::BlankViewer()
+{
+    MediaPlayer1->setVisible(false);
+    ImgEgg->setVisible(false);
+    WebBrowser1->setVisible(false);
+    for (vb::Label* l : {LabNum, LabFil, LabSiz, LabPix, LabZoom})
+        l->setVisible(false);
 }
 
 void FrmMain::SFInfo_Click()
@@ -102,15 +116,10 @@ void FrmMain::SFRename_Click()
 
     if (!g.RenameText.isEmpty()) {
         const QString oldPath = ShownPath();
-        QString targetPath, targetFolder;
-        if (g.RenameText.contains(QLatin1Char('/'))) {
-            targetPath = g.RenameText;
-            targetFolder = FolderOf(targetPath);
-            g.RenameText = FileNameOf(targetPath);
-        } else {
-            targetPath = vb::joinPath(g.CurFolder, g.RenameText);
-            targetFolder = g.CurFolder;
-        }
+        const RenameTarget target = renameTarget(g.RenameText, g.CurFolder);
+        QString targetPath = target.path;
+        const QString targetFolder = target.folder;
+        g.RenameText = target.name;
         const bool movie = g.MovieShown;
         if (movie) {
             ignoringErrors([&] {
@@ -191,11 +200,7 @@ void FrmMain::SFDelete_Click()
     if (!FileExists(path)) {
         g.CurFile.clear();
         // The image list drops the entry when it is built (RemoveFromList).
-        MediaPlayer1->setVisible(false);
-        ImgEgg->setVisible(false);
-        WebBrowser1->setVisible(false);
-        for (vb::Label* l : {LabNum, LabFil, LabSiz, LabPix, LabZoom})
-            l->setVisible(false);
+        BlankViewer();
         cmdRefr_Click();
     } else if (!keptMovie.isEmpty()) {
         // Declined: the movie was let go, so it is shown again where it was.

@@ -20,6 +20,19 @@ namespace {
 
 constexpr int PrintFlags = PD_USEDEVMODECOPIESANDCOLLATE | PD_NOSELECTION; // &H40004
 
+// The Print dialog the print commands show; false when the user cancelled it.
+bool askCopies(QWidget* owner, int& copies)
+{
+    clsCommonDialog dlg;
+    dlg.setParent(owner);
+    dlg.CancelError = true;
+    dlg.Flags = PrintFlags;
+    if (!dlg.ShowPrinter())
+        return false;
+    copies = dlg.Copies();
+    return true;
+}
+
 } // namespace
 
 void FrmMain::PrintCopies(const vb::Picture& Pic, int Copies, bool Presentation)
@@ -33,30 +46,43 @@ void FrmMain::PrintCopies(const vb::Picture& Pic, int Copies, bool Presentation)
     }
 }
 
-void FrmMain::cmdPrint_Click()
+// The first steps of both print commands: the slideshow paused and the capture buttons off.
+void FrmMain::PrintBegin()
 {
-    auto& g = G();
-    const bool movie = g.MovieShown;
     PauseSlideshow();
     vb::DoEvents();
     for (vb::CommandButton* b : {cmdClip, cmdPrint, cmdGrab})
         b->setEnabled_(false);
+}
+
+// The last steps of both: the buttons back (the grab button is the caller's), the slideshow going on.
+void FrmMain::PrintEnd()
+{
+    ImgWall->setPicture(vb::Picture());
+    cmdClip->setEnabled_(true);
+    cmdPrint->setEnabled_(true);
+    vb::DoEvents();
+    RestartSlideshow();
+    vb::ignoringErrors([&] { cmdNext->setFocus(); });
+}
+
+void FrmMain::cmdPrint_Click()
+{
+    auto& g = G();
+    const bool movie = g.MovieShown;
+    PrintBegin();
     try {
         if (movie) {
             vb::DoEvents();
             FramePrepare(FrameVariant::Print);
         }
-        clsCommonDialog dlg;
-        dlg.setParent(this);
-        dlg.CancelError = true;
-        dlg.Flags = PrintFlags;
-        if (!dlg.ShowPrinter()) {
+        int copies = 0;
+        if (!askCopies(this, copies)) {
             if (movie) {
                 FrameCancel(FrameVariant::Print);
                 cmdGrab->setEnabled_(true);
             }
         } else {
-            const int copies = dlg.Copies();
             if (movie) {
                 FrameCapture(FrameVariant::Print, [this](const vb::Picture& frame) { ImgWall->setPicture(frame); });
                 cmdGrab->setEnabled_(true);
@@ -70,29 +96,17 @@ void FrmMain::cmdPrint_Click()
         if (movie)
             cmdGrab->setEnabled_(true);
     }
-    ImgWall->setPicture(vb::Picture());
-    cmdClip->setEnabled_(true);
-    cmdPrint->setEnabled_(true);
-    vb::DoEvents();
-    RestartSlideshow();
-    vb::ignoringErrors([&] { cmdNext->setFocus(); });
+    PrintEnd();
 }
 
 void FrmMain::mnuCropPrint_Click()
 {
     auto& g = G();
     const bool movie = g.MovieShown;
-    PauseSlideshow();
-    vb::DoEvents();
-    for (vb::CommandButton* b : {cmdClip, cmdPrint, cmdGrab})
-        b->setEnabled_(false);
+    PrintBegin();
     try {
-        clsCommonDialog dlg;
-        dlg.setParent(this);
-        dlg.CancelError = true;
-        dlg.Flags = PrintFlags;
-        if (dlg.ShowPrinter()) {
-            const int copies = dlg.Copies();
+        int copies = 0;
+        if (askCopies(this, copies)) {
             // The area as the screen shows it; a movie is not paused for it.
             vb::Control<QWidget>* ctl = movie ? static_cast<vb::Control<QWidget>*>(MediaPlayer1)
                                               : static_cast<vb::Control<QWidget>*>(ImgEgg);
@@ -104,12 +118,7 @@ void FrmMain::mnuCropPrint_Click()
     }
     if (movie)
         cmdGrab->setEnabled_(true);
-    ImgWall->setPicture(vb::Picture());
-    cmdClip->setEnabled_(true);
-    cmdPrint->setEnabled_(true);
-    vb::DoEvents();
-    RestartSlideshow();
-    vb::ignoringErrors([&] { cmdNext->setFocus(); });
+    PrintEnd();
 }
 
 void FrmFull::mnuPrint_Click()
@@ -118,13 +127,9 @@ void FrmFull::mnuPrint_Click()
     m.PauseSlideshow();
     // Any failure ends the command quietly, the slideshow left stopped.
     try {
-        clsCommonDialog dlg;
-        dlg.setParent(this);
-        dlg.CancelError = true;
-        dlg.Flags = PrintFlags;
-        if (!dlg.ShowPrinter())
+        int copies = 0;
+        if (!askCopies(this, copies))
             return;
-        const int copies = dlg.Copies();
         for (int i = 1; i <= copies; ++i)
             PrintPicture(ImgEgg->Picture());
     } catch (const std::exception&) {

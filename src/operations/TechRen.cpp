@@ -1,7 +1,9 @@
 #include "operations/TechRen.h"
+#include "core/Helpers.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "runtime/Globals.h"
+#include "runtime/FileSystem.h"
 #include "runtime/Keys.h"
 
 namespace vedral {
@@ -73,5 +75,12 @@ void TechRen::Form_KeyDown(int& KeyCode, int /*Shift*/)
 }
 
 void TechRen::Form_MouseMove(int, int, float, float) { vb::Screen().setMousePointer(vb::vbDefault); }
+
+RenameTarget renameTarget(const QString& text, const QString& folder)
+{
+    if (text.contains(QLatin1Char('/')))
+        return {text, FolderOf(text), FileNameOf(text)};
+    return {vb::joinPath(folder, text), folder, text};
+}
 
 } // namespace vedral

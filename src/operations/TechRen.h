@@ -22,6 +22,12 @@ public:
 // the next access builds a fresh one. Callers: RenameText = value; place and size techRen() and its txtFile,
 // set txtFile's font size; techRen().Show(vb::vbModal); then read RenameText.
 TechRen& techRen();
+// What the box's answer names: a text with a '/' is a whole path (the name its last part), any other a name in
+// folder.
+struct RenameTarget {
+    QString path, folder, name;
+};
+RenameTarget renameTarget(const QString& text, const QString& folder);
 bool techRenLoaded();
 vb::FormRef<TechRen>& techRenRef();
 

@@ -87,29 +87,6 @@ ShownMovie noteShownMovie(FrmMain& m)
     return s;
 }
 
-// Shows a movie again where it was, playing when it was playing.
-void showMovieAgain(FrmMain& m, const QString& path, const ShownMovie& s)
-{
-    m.Mostra_Image(false, path, QString(), true, 0);
-    ignoringErrors([&] {
-        m.MediaPlayer1->setPlayPosition(s.position);
-        m.MediaPlayer1->setVisible(true);
-        if (s.state == MediaPlayer::Playing)
-            m.MediaPlayer1->StartPlay();
-    });
-    G().MovieShown = true;
-}
-
-// The main viewer goes blank: no picture, movie or animation, and no status texts of the file that went.
-void blankViewer(FrmMain& m)
-{
-    m.MediaPlayer1->setVisible(false);
-    m.ImgEgg->setVisible(false);
-    m.WebBrowser1->setVisible(false);
-    for (vb::Label* l : {m.LabNum, m.LabFil, m.LabSiz, m.LabPix, m.LabZoom})
-        l->setVisible(false);
-}
-
 // The status bar's number and name of the shown file, which a refresh leaves as they were.
 void restateStatus(FrmMain& m)
 {
@@ -135,7 +112,7 @@ void FrmIndex::refreshKeepingView()
     const QString tip = movie ? m.MediaPlayer1->ToolTipText() : m.ImgEgg->ToolTipText();
     cmdRefr_Click();
     if (g.CurFile.isEmpty()) {
-        blankViewer(m);
+        m.BlankViewer();
     } else if (g.CurFile == file && g.MovieShown == movie) {
         m.setCaption(caption);
         if (movie)
@@ -355,15 +332,9 @@ void FrmIndex::SFRename_Click()
     // 5-6.
     if (g.RenameText.isEmpty())
         return;
-    QString newPath, newFolder;
-    if (g.RenameText.contains(QLatin1Char('/'))) {
-        newPath = g.RenameText;
-        newFolder = FolderOf(newPath);
-        g.RenameText = FileNameOf(newPath);
-    } else {
-        newPath = vb::joinPath(g.CurFolder, g.RenameText);
-        newFolder = g.CurFolder;
-    }
+    const RenameTarget target = renameTarget(g.RenameText, g.CurFolder);
+    const QString newPath = target.path, newFolder = target.folder;
+    g.RenameText = target.name;
     const QString newName = g.RenameText;
 
     // 7. The main window's state, noted before the players let the file go.
@@ -392,7 +363,7 @@ void FrmIndex::SFRename_Click()
         if (cellHeldIt)
             refreshKeepingView();
         if (shownMovieGoes && FileExists(oldPath))
-            showMovieAgain(m, oldPath, noted);
+            m.ShowMovieAgain(oldPath, noted.position, noted.state);
         return;
     }
     followInImageList(oldPath, newPath);
@@ -410,7 +381,7 @@ void FrmIndex::SFRename_Click()
     if (wasShown) {
         g.CurFile = newName;
         if (shownMovieGoes)
-            showMovieAgain(m, vb::joinPath(g.CurFolder, g.CurFile), noted);
+            m.ShowMovieAgain(vb::joinPath(g.CurFolder, g.CurFile), noted.position, noted.state);
     }
     // 11.
     refreshKeepingView();
@@ -454,7 +425,7 @@ void FrmIndex::SFDelete_Click()
         // 5. Gone (also when it had gone before): the viewer goes blank when it showed it.
         if (path == shownPath()) {
             g.CurFile.clear();
-            blankViewer(m);
+            m.BlankViewer();
         }
         frmList().RemoveFromList(path);
         refreshKeepingView();
@@ -462,7 +433,7 @@ void FrmIndex::SFDelete_Click()
         // 6. Refused or failed: the players that let the file go get it back, the shown movie where it was.
         refreshKeepingView();
         if (!noted.path.isEmpty())
-            showMovieAgain(m, noted.path, noted);
+            m.ShowMovieAgain(noted.path, noted.position, noted.state);
     }
     vb::DoEvents();
 }
