@@ -113,10 +113,11 @@ void FrmMain::Carica_ListaImages(QString StartFile)
 
     g.CurIndex = -1;
     g.FileList = QStringList{QString()};
+    // The file to be shown decodes while the folder is read.
     if (g.PendingFile.isEmpty())
         viewPictures().clear();
     else
-        viewPictures().want({}, vb::joinPath(g.CurFolder, g.PendingFile));
+        wantEarly(viewPictures(), vb::joinPath(g.CurFolder, g.PendingFile));
     g.ThumbFailed = {false};
     vb::DoEvents();
     if (superseded())
@@ -187,6 +188,14 @@ void FrmMain::Carica_ListaImages(QString StartFile)
             g.PendingFile.clear();
         }
         const QString first4 = g.FileList[0].right(4).toUpper();
+        // The index page that follows a new list decodes from now on, beside the shown picture, which then
+        // waits for the page before its neighbours are decoded.
+        std::optional<PictureCache::Hold> hold;
+        if (StartFile.isEmpty() && IndexPageBuilder && IndexPagePrestart && count > 0 && !g.AppClosing &&
+            IsLoaded()) {
+            hold.emplace(viewPictures());
+            IndexPagePrestart(0, g.FileList.contains(taken) ? taken : g.FileList.at(0));
+        }
         if (first4 != QLatin1String(".PPT") && first4 != QLatin1String(".PPS"))
             Mostra_Image(false, taken, QString(), false, 0);
     }

@@ -172,6 +172,8 @@ public:
     // hiding its cell grid and progress label, and building page IndexPage of the current list.
     static inline std::function<void()> IndexGridHider;
     static inline std::function<void()> IndexPageBuilder;
+    // Starts the decodes of a page of the new list ahead of its build; shownName is left to the main window.
+    static inline std::function<void(int page, const QString& shownName)> IndexPagePrestart;
     void hideIndexGrid();
     void requestIndexPage();
     // --- end browsing members ---

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QLocale>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <cerrno>
 #include <cstdio>
@@ -179,11 +181,25 @@ void copyFileNew(const QString& from, const QString& to, const struct stat& srcS
 // at each listing). The folder list and the file list read the same folder one after the other; the second takes
 // the first's reading while the folder is unchanged: same inode, same modification and change times, last changed
 // well before the reading (a change within the clock's step would leave the times as they were), and read lately.
+// The names are kept end to end in one buffer (a folder of 100,000 entries is one allocation, not 100,000), each
+// ended by a NUL so that it can be handed to the system as it is.
+struct FolderEntries {
+    struct Entry {
+        qsizetype offset;
+        qsizetype size;
+        unsigned char type;
+    };
+    std::shared_ptr<const QByteArray> names;
+    std::vector<Entry> list;
+    const char* name(const Entry& e) const { return names->constData() + e.offset; }
+    QByteArray bytes(const Entry& e) const { return QByteArray::fromRawData(name(e), e.size); }
+};
+
 struct FolderReading {
     QString folder;
     struct stat st {};
     qint64 readAtMs = 0;
-    std::vector<std::pair<QByteArray, unsigned char>> entries;
+    FolderEntries entries;
 };
 
 std::mutex& readingMutex()
@@ -208,7 +224,7 @@ bool sameFolderState(const struct stat& a, const struct stat& b)
 
 // The entries of folder ("." and ".." left out), with a descriptor kept open on it for the lookups; false when
 // it cannot be read.
-bool readFolder(const QString& folder, std::vector<std::pair<QByteArray, unsigned char>>& entries, Fd& dirFd)
+bool readFolder(const QString& folder, FolderEntries& entries, Fd& dirFd)
 {
     constexpr qint64 ReuseMs = 2000, SettledNs = 2'000'000'000;
     Fd fd(::open(enc(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -230,14 +246,18 @@ bool readFolder(const QString& folder, std::vector<std::pair<QByteArray, unsigne
     DIR* d = ::fdopendir(::dup(fd.get()));
     if (!d)
         return false;
-    entries.clear();
+    auto names = std::make_shared<QByteArray>();
+    entries.list.clear();
     while (dirent* e = ::readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
-        entries.emplace_back(QByteArray(n), e->d_type);
+        const qsizetype len = qsizetype(std::strlen(n));
+        entries.list.push_back({names->size(), len, e->d_type});
+        names->append(n, len + 1);
     }
     ::closedir(d);
+    entries.names = std::move(names);
     struct stat after;
     if (::fstat(fd.get(), &after) == 0 && sameFolderState(st, after) &&
         readAt * 1'000'000 - nsOf(st.st_mtim) > SettledNs && readAt * 1'000'000 - nsOf(st.st_ctim) > SettledNs) {
@@ -256,10 +276,30 @@ bool readFolder(const QString& folder, std::vector<std::pair<QByteArray, unsigne
 
 QString decodeFileName(const QByteArray& bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* end = p + bytes.size();
+    // Nearly every name is valid UTF-8 (most of them ASCII): decoded whole, without a look at each character.
+    bool ascii = true, valid = true;
+    for (const unsigned char* q = p; q < end;) {
+        if (*q < 0x80) {
+            ++q;
+            continue;
+        }
+        ascii = false;
+        char32_t cp = 0;
+        const int n = utf8Length(q, end, cp);
+        if (n == 0) {
+            valid = false;
+            break;
+        }
+        q += n;
+    }
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    if (valid)
+        return QString::fromUtf8(bytes);
+    QString out;
+    out.reserve(bytes.size());
     while (p < end) {
         char32_t cp = 0;
         const int n = utf8Length(p, end, cp);
@@ -368,13 +408,15 @@ QStringList Dir(const QString& pathPattern, int attributes, const std::function<
     // "*" and "*.*" match every name: no need to try each one.
     const bool everyName = wildcard == QLatin1String("*") || wildcard == QLatin1String("*.*");
 
-    std::vector<std::pair<QByteArray, unsigned char>> entries;
+    FolderEntries entries;
     Fd dirFd(-1);
     if (!readFolder(folder, entries, dirFd))
         return {};
     QStringList names;
-    for (const auto& [raw, type] : entries) {
-        const QString name = decodeFileName(raw);
+    for (const FolderEntries::Entry& entry : entries.list) {
+        const char* raw = entries.name(entry);
+        const unsigned char type = entry.type;
+        const QString name = decodeFileName(entries.bytes(entry));
         // The cheap tests first: in a big folder most names fall at the caller's filter.
         if (accept && !accept(name))
             continue;
@@ -385,7 +427,7 @@ QStringList Dir(const QString& pathPattern, int attributes, const std::function<
             st.st_mode = S_IFREG;
         } else if (type == DT_DIR) {
             st.st_mode = S_IFDIR;
-        } else if (::fstatat(dirFd.get(), raw.constData(), &st, 0) != 0) {
+        } else if (::fstatat(dirFd.get(), raw, &st, 0) != 0) {
             continue; // a dangling link or an entry that vanished
         }
         if (qualifies(name, st, attributes))
@@ -398,21 +440,22 @@ QStringList Dir(const QString& pathPattern, int attributes, const std::function<
 
 QStringList SubfolderNames(const QString& folder)
 {
-    std::vector<std::pair<QByteArray, unsigned char>> entries;
+    FolderEntries entries;
     Fd dirFd(-1);
     if (folder.isEmpty() || !readFolder(folder, entries, dirFd))
         return {};
     QStringList names;
-    for (const auto& [raw, type] : entries) {
-        if (raw.startsWith('.') || type == DT_REG)
+    for (const FolderEntries::Entry& entry : entries.list) {
+        const char* raw = entries.name(entry);
+        if (raw[0] == '.' || entry.type == DT_REG)
             continue;
         struct stat st;
-        if (type == DT_DIR)
+        if (entry.type == DT_DIR)
             st.st_mode = S_IFDIR;
-        else if (::fstatat(dirFd.get(), raw.constData(), &st, 0) != 0)
+        else if (::fstatat(dirFd.get(), raw, &st, 0) != 0)
             continue;
         if (S_ISDIR(st.st_mode))
-            names.append(decodeFileName(raw));
+            names.append(decodeFileName(entries.bytes(entry)));
     }
     sortNatural(names);
     return names;

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <malloc.h>
 #include <cmath>
+#include <optional>
 
 namespace vedral
 {
@@ -118,15 +119,15 @@ void FrmIndex::fillEmptyThumbnail(int Index, const vb::Picture& picture)
     full_[static_cast<size_t>(Index)] = picture;
 }
 
-void FrmIndex::queuePage(ThumbLoader& loader)
+void FrmIndex::queuePage(ThumbLoader& loader, qsizetype page, const QString& shownName)
 {
     auto& g = G();
     const int s = (g.FileList.isEmpty() || g.FileList.at(0).isEmpty()) ? 1 : 0;
-    const qsizetype first = qsizetype(g.IndexPageSize) * g.IndexPage + s;
+    const qsizetype first = qsizetype(g.IndexPageSize) * page + s;
     for (qsizetype i = first; i < g.FileList.size() && i < first + g.IndexPageSize; ++i) {
         const QString& name = g.FileList.at(i);
         // The main window's picture is taken as it is; movies and presentations are not decoded.
-        if (name.isEmpty() || (name == g.CurFile && !g.CurFile.isEmpty()))
+        if (name.isEmpty() || (name == shownName && !shownName.isEmpty()))
             continue;
         const QString kind = TypeKeyRule(name);
         if (isMovieKey(kind) || kind == QLatin1String("PPT"))
@@ -135,23 +136,56 @@ void FrmIndex::queuePage(ThumbLoader& loader)
     }
 }
 
+QSize FrmIndex::thumbBox() const
+{
+    const qreal dpr = std::max<qreal>(1, devicePixelRatioF());
+    return QSize(int(std::ceil(1300.0 / vb::TwipsPerPixel * dpr)), int(std::ceil(975.0 / vb::TwipsPerPixel * dpr)));
+}
+
+void FrmIndex::PrestartPage(int page, const QString& shownName)
+{
+    if (early_)
+        early_->cancel();
+    installPictureDecoders();
+    earlyBox_ = thumbBox();
+    early_ = std::make_unique<ThumbLoader>(earlyBox_, FullPictureBudget);
+    earlyFolder_ = G().CurFolder;
+    earlyPage_ = page;
+    queuePage(*early_, page, shownName);
+}
+
+int FrmIndex::PageDecodesRunning() { return ThumbLoader::pending(); }
+
 void FrmIndex::Carica_Preview()
 {
     auto& g = G();
     FrmMain& m = frmMain();
     const quint64 gen = ++buildGen_;
+    // The main window's neighbours wait for the page: its decodes need the memory and the cores.
+    std::optional<PictureCache::Hold> holdView(std::in_place, viewPictures());
+    if (m.ListFolder == g.CurFolder && !g.CurFile.isEmpty())
+        viewPictures().want({}, vb::joinPath(g.CurFolder, g.CurFile));
+    else
+        viewPictures().want({});
     // The older build's decodes are dropped, and its whole pictures let go before new ones are decoded.
     if (loader_)
         loader_->cancel();
     loader_.reset();
     full_.fill(vb::Picture());
 
-    // The page's pictures are decoded ahead, from now on, while the cells are cleared and filled.
+    // The page's pictures are decoded ahead, from now on, while the cells are cleared and filled: those of a
+    // page started before the build (beside the main window's picture) are taken over.
     installPictureDecoders();
-    const qreal dpr = std::max<qreal>(1, devicePixelRatioF());
-    const QSize box(int(std::ceil(1300.0 / vb::TwipsPerPixel * dpr)), int(std::ceil(975.0 / vb::TwipsPerPixel * dpr)));
-    loader_ = std::make_unique<ThumbLoader>(box, FullPictureBudget);
-    queuePage(*loader_);
+    const QSize box = thumbBox();
+    if (early_ && earlyFolder_ == g.CurFolder && earlyPage_ == g.IndexPage && earlyBox_ == box) {
+        loader_ = std::move(early_);
+    } else {
+        if (early_)
+            early_->cancel();
+        early_.reset();
+        loader_ = std::make_unique<ThumbLoader>(box, FullPictureBudget);
+    }
+    queuePage(*loader_, g.IndexPage, g.CurFile);
 
     // 1.
     g.IndexAbort = false;
@@ -437,6 +471,7 @@ void FrmIndex::Carica_Preview()
     // The workers' scratch memory (file bytes, full-size decodes) goes back to the system.
     ::malloc_trim(0);
     // The page is built: the main window's neighbours are decoded ahead now.
+    holdView.reset();
     if (!g.MovieShown && m.ListFolder == g.CurFolder && g.CurIndex >= 0 && g.CurIndex < g.FileList.size() &&
         g.FileList.at(g.CurIndex) == g.CurFile && !m.ImgEgg->Picture().isEmpty())
         wantAround(viewPictures(), g.CurFolder, g.FileList, g.CurIndex, g.CycleOn);

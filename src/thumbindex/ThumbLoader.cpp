@@ -93,6 +93,17 @@ private:
 
 } // namespace
 
+namespace
+{
+
+std::atomic<int>& pendingCount()
+{
+    static std::atomic<int> n{0};
+    return n;
+}
+
+} // namespace
+
 struct ThumbLoader::Shared {
     QSize box;
     std::atomic<qint64> budget{0};
@@ -147,7 +158,11 @@ void ThumbLoader::add(const QString& path)
         s_->results.insert(path, std::nullopt);
     }
     std::shared_ptr<Shared> s = s_;
+    ++pendingCount();
     pool().start([s, path] {
+        struct Done {
+            ~Done() { --pendingCount(); }
+        } done;
         if (s->cancelled)
             return;
         Thumb t = decode(path, s->box, &s->budget);
@@ -163,6 +178,8 @@ void ThumbLoader::add(const QString& path)
         s->cv.notify_all();
     });
 }
+
+int ThumbLoader::pending() { return pendingCount().load(); }
 
 bool ThumbLoader::has(const QString& path) const
 {

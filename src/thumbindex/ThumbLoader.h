@@ -50,6 +50,8 @@ public:
     static Thumb decode(const QString& path, QSize box, std::atomic<qint64>* budgetLeft);
     // Workers shared by every loader.
     static QThreadPool& pool();
+    // Decodes queued or running, of every loader.
+    static int pending();
 
 private:
     struct Shared;

@@ -206,9 +206,12 @@ FrmIndex::~FrmIndex()
     setIndexPlayerReleaser(nullptr);
     if (loader_)
         loader_->cancel();
+    if (early_)
+        early_->cancel();
     registerMenuLookup(QStringLiteral("frmIndex"), {});
     if (ownsHooks_) {
         FrmMain::IndexPageBuilder = nullptr;
+        FrmMain::IndexPagePrestart = nullptr;
         FrmMain::IndexGridHider = nullptr;
     }
     if (ownsCellPicture_)
@@ -424,6 +427,10 @@ void FrmIndex::Form_Load()
     if (!FrmMain::IndexPageBuilder) {
         ownsHooks_ = true;
         FrmMain::IndexPageBuilder = [] { frmIndex().Carica_Preview(); };
+        FrmMain::IndexPagePrestart = [](int page, const QString& shownName) {
+            if (frmIndexLoaded())
+                frmIndex().PrestartPage(page, shownName);
+        };
         FrmMain::IndexGridHider = [] {
             if (!frmIndexLoaded())
                 return;

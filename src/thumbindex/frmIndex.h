@@ -75,6 +75,11 @@ public:
 
     // Page build of page IndexPage of FileList.
     void Carica_Preview();
+    // Starts the decodes of page page of FileList before its build (which takes them over); shownName is the
+    // main window's.
+    void PrestartPage(int page, const QString& shownName);
+    // Decodes queued or running for the pages, on all the workers (tests).
+    static int PageDecodesRunning();
     // Shows a file in the main window; cellText names the cell whose picture it may take ("" for none).
     void Mostra_Main(const QString& name, QString& cellText, double position);
 
@@ -156,10 +161,16 @@ private:
     // Yields; false when a newer build has started meanwhile (this one must leave the cells alone).
     bool yieldFor(quint64 gen);
     void thumbError(const QString& path, int i, int number, const QString& description);
-    void queuePage(ThumbLoader& loader);
+    void queuePage(ThumbLoader& loader, qsizetype page, const QString& shownName);
+    QSize thumbBox() const;
 
     std::array<vb::Picture, Cells> full_{};
     std::unique_ptr<ThumbLoader> loader_;
+    // A page started before its build: the folder, page and box it was started for.
+    std::unique_ptr<ThumbLoader> early_;
+    QString earlyFolder_;
+    qsizetype earlyPage_ = -1;
+    QSize earlyBox_;
     quint64 buildGen_ = 0;
     bool ownsHooks_ = false, ownsCellPicture_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QThread>
 #include <QThreadPool>
 #include <chrono>
@@ -49,24 +50,107 @@ QThreadPool& cachePool()
     return *pool;
 }
 
+// Pictures let go are freed here: giving 100 MB back to the system takes the window thread several milliseconds.
+QThreadPool& releasePool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(30000);
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { releasePool().waitForDone(); });
+        return p;
+    }();
+    return *pool;
+}
+
 struct Entry {
     quint64 id = 0;
     QString path;
     FileStamp stamp;
     bool ready = false;
     bool failed = false;
+    bool bounded = true; // counts against the bytes bound while it is not the shown one
+    int rank = 0;        // place in the latest want: the lower, the more wanted
+    qint64 bytes = 0;    // reserved for the decode, then what the picture holds
     vb::Picture picture;
 };
+
+qint64 bytesOf(const vb::Picture& p)
+{
+    return p.isEmpty() || p.isVector() ? 0 : qint64(p.image().sizeInBytes());
+}
+
+// The decoded size a file declares (4 bytes a pixel), from its header; 0 when it tells none.
+qint64 declaredBytes(const QString& path)
+{
+    QFile file;
+    if (!vb::openForReading(file, path))
+        return 0;
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    return size.isValid() ? qint64(std::abs(size.width())) * std::abs(size.height()) * 4 : 0;
+}
+
+void release(std::vector<Entry>&& entries)
+{
+    bool pictures = false;
+    for (const Entry& e : entries)
+        pictures = pictures || !e.picture.isEmpty();
+    if (!pictures || !QCoreApplication::instance())
+        return;
+    auto held = std::make_shared<std::vector<Entry>>(std::move(entries));
+    releasePool().start([held] { held->clear(); });
+}
 
 } // namespace
 
 struct PictureCache::Shared {
     Decoder decoder;
+    qint64 aheadBudget = 0;
     mutable std::mutex m;
     mutable std::condition_variable cv;
     std::vector<Entry> entries;
+    QString shown; // the picture on screen: held whatever its size
+    int held = 0; // Holds alive
     quint64 nextId = 1;
     int running = 0;
+
+    // Bytes held or reserved by the pictures besides the shown one, skip left out.
+    qint64 aheadUsed(quint64 skip) const
+    {
+        qint64 used = 0;
+        for (const Entry& e : entries)
+            if (e.bounded && e.id != skip && e.path != shown)
+                used += e.bytes;
+        return used;
+    }
+    // Takes bytes for entry id from the bound, letting less wanted pictures go (into dropped) to make room;
+    // false when they do not fit even so.
+    bool reserve(quint64 id, qint64 bytes, std::vector<Entry>& dropped)
+    {
+        auto it = findId(id);
+        if (it == entries.end())
+            return false;
+        if (it->bounded && it->path != shown) {
+            const int rank = it->rank;
+            while (aheadUsed(id) + bytes > aheadBudget) {
+                auto victim = entries.end();
+                for (auto e = entries.begin(); e != entries.end(); ++e)
+                    if (e->bounded && e->path != shown && e->rank > rank && e->bytes > 0 &&
+                        (victim == entries.end() || e->rank > victim->rank))
+                        victim = e;
+                if (victim == entries.end())
+                    return false;
+                dropped.push_back(std::move(*victim));
+                entries.erase(victim);
+            }
+            it = findId(id);
+        }
+        it->bytes = bytes;
+        return true;
+    }
 
     std::vector<Entry>::iterator find(const QString& path)
     {
@@ -76,21 +160,23 @@ struct PictureCache::Shared {
     {
         return std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
     }
-    // Makes room for one more entry, never letting go of keep.
-    void makeRoom(const QString& keep)
+    // Makes room for one more entry, never letting go of keep; what goes is added to dropped.
+    void makeRoom(const QString& keep, std::vector<Entry>& dropped)
     {
         while (int(entries.size()) >= Capacity) {
             auto victim = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path != keep; });
             if (victim == entries.end())
                 break;
+            dropped.push_back(std::move(*victim));
             entries.erase(victim);
         }
     }
 };
 
-PictureCache::PictureCache(Decoder decoder) : s_(std::make_shared<Shared>())
+PictureCache::PictureCache(Decoder decoder, qint64 aheadBytes) : s_(std::make_shared<Shared>())
 {
     s_->decoder = decoder ? std::move(decoder) : Decoder([](const QString& p) { return vb::LoadPicture(p); });
+    s_->aheadBudget = aheadBytes;
 }
 
 PictureCache::~PictureCache() { clear(); }
@@ -125,7 +211,11 @@ std::optional<vb::Picture> PictureCache::take(const QString& path)
     }
     // A failed decode is done again by the caller, which reports the error as it always does.
     if (it->failed || FileStamp::of(path) != std::optional<FileStamp>(it->stamp)) {
+        std::vector<Entry> dropped;
+        dropped.push_back(std::move(*it));
         s_->entries.erase(it);
+        lock.unlock();
+        release(std::move(dropped));
         return std::nullopt;
     }
     return it->picture;
@@ -139,17 +229,25 @@ vb::Picture PictureCache::load(const QString& path, const std::function<vb::Pict
     vb::Picture picture = load(path);
     // Kept only when the file did not change while it was read.
     if (before && !picture.isEmpty() && FileStamp::of(path) == before) {
-        std::lock_guard<std::mutex> lock(s_->m);
-        if (auto it = s_->find(path); it != s_->entries.end())
-            s_->entries.erase(it);
-        s_->makeRoom(path);
-        Entry e;
-        e.id = s_->nextId++;
-        e.path = path;
-        e.stamp = *before;
-        e.ready = true;
-        e.picture = picture;
-        s_->entries.push_back(std::move(e));
+        std::vector<Entry> dropped;
+        {
+            std::lock_guard<std::mutex> lock(s_->m);
+            if (auto it = s_->find(path); it != s_->entries.end()) {
+                dropped.push_back(std::move(*it));
+                s_->entries.erase(it);
+            }
+            s_->makeRoom(path, dropped);
+            Entry e;
+            e.id = s_->nextId++;
+            e.path = path;
+            e.stamp = *before;
+            e.ready = true;
+            e.rank = 0;
+            e.bytes = bytesOf(picture);
+            e.picture = picture;
+            s_->entries.push_back(std::move(e));
+        }
+        release(std::move(dropped));
     }
     return picture;
 }
@@ -157,22 +255,21 @@ vb::Picture PictureCache::load(const QString& path, const std::function<vb::Pict
 void PictureCache::want(const QStringList& paths, const QString& shown)
 {
     QStringList wanted;
-    // The shown picture stays when it is held; it is not decoded again here (its load may have failed).
-    {
-        std::lock_guard<std::mutex> lock(s_->m);
-        if (!shown.isEmpty() && s_->find(shown) != s_->entries.end())
-            wanted.append(shown);
-    }
-    for (const QString& p : paths)
-        if (!p.isEmpty() && !wanted.contains(p) && wanted.size() < Capacity)
-            wanted.append(p);
-
-    std::vector<Entry> dropped; // pictures are let go outside the lock
+    std::vector<Entry> dropped; // pictures are let go outside the lock, on a worker
     std::vector<std::pair<quint64, QString>> start;
     {
         std::lock_guard<std::mutex> lock(s_->m);
+        s_->shown = shown;
+        // The shown picture stays when it is held; it is not decoded again here (its load may have failed).
+        if (!shown.isEmpty() && s_->find(shown) != s_->entries.end())
+            wanted.append(shown);
+        if (s_->held == 0)
+            for (const QString& p : paths)
+                if (!p.isEmpty() && !wanted.contains(p) && wanted.size() < Capacity)
+                    wanted.append(p);
         for (auto it = s_->entries.begin(); it != s_->entries.end();) {
-            if (wanted.contains(it->path)) {
+            if (const qsizetype rank = wanted.indexOf(it->path); rank >= 0) {
+                it->rank = int(rank);
                 ++it;
             } else {
                 dropped.push_back(std::move(*it));
@@ -185,17 +282,20 @@ void PictureCache::want(const QStringList& paths, const QString& shown)
             const std::optional<FileStamp> stamp = FileStamp::of(p);
             if (!stamp)
                 continue;
-            s_->makeRoom(p);
+            s_->makeRoom(p, dropped);
             Entry e;
             e.id = s_->nextId++;
             e.path = p;
             e.stamp = *stamp;
+            // A picture wanted with nothing shown is about to be shown (the early decode): not bounded here.
+            e.bounded = !shown.isEmpty();
+            e.rank = int(wanted.indexOf(p));
             start.emplace_back(e.id, p);
             s_->entries.push_back(std::move(e));
             ++s_->running;
         }
     }
-    dropped.clear();
+    release(std::move(dropped));
 
     for (const auto& [id, path] : start) {
         std::shared_ptr<Shared> s = s_;
@@ -205,6 +305,14 @@ void PictureCache::want(const QStringList& paths, const QString& shown)
                 std::lock_guard<std::mutex> lock(s->m);
                 wanted = s->findId(id) != s->entries.end();
             }
+            std::vector<Entry> dropped;
+            // What does not fit the bound is not decoded at all; its display decodes it as before.
+            if (wanted) {
+                const qint64 declared = declaredBytes(path);
+                std::lock_guard<std::mutex> lock(s->m);
+                wanted = s->reserve(id, declared, dropped);
+            }
+            dropped.clear();
             vb::Picture picture;
             bool failed = false;
             if (wanted) {
@@ -218,8 +326,13 @@ void PictureCache::want(const QStringList& paths, const QString& shown)
             {
                 std::lock_guard<std::mutex> lock(s->m);
                 if (auto it = s->findId(id); it != s->entries.end()) {
-                    if (after != std::optional<FileStamp>(it->stamp)) {
-                        s->entries.erase(it); // changed while it was read: decoded again when shown
+                    // Changed while it was read (decoded again when shown), or more than the header told.
+                    const bool keep =
+                        after == std::optional<FileStamp>(it->stamp) && s->reserve(id, bytesOf(picture), dropped);
+                    it = s->findId(id);
+                    if (!keep) {
+                        dropped.push_back(std::move(*it));
+                        s->entries.erase(it);
                     } else {
                         it->ready = true;
                         it->failed = failed || picture.isEmpty();
@@ -229,6 +342,8 @@ void PictureCache::want(const QStringList& paths, const QString& shown)
                 --s->running;
             }
             s->cv.notify_all();
+            picture = vb::Picture();
+            dropped.clear();
         });
     }
 }
@@ -239,8 +354,38 @@ void PictureCache::clear()
     {
         std::lock_guard<std::mutex> lock(s_->m);
         dropped.swap(s_->entries);
+        s_->shown.clear();
     }
     s_->cv.notify_all();
+    release(std::move(dropped));
+}
+
+PictureCache::Hold::Hold(PictureCache& cache) : s_(cache.s_)
+{
+    std::lock_guard<std::mutex> lock(s_->m);
+    ++s_->held;
+}
+
+PictureCache::Hold::~Hold()
+{
+    std::lock_guard<std::mutex> lock(s_->m);
+    --s_->held;
+}
+
+bool PictureCache::held() const
+{
+    std::lock_guard<std::mutex> lock(s_->m);
+    return s_->held > 0;
+}
+
+qint64 PictureCache::aheadBytes() const
+{
+    std::lock_guard<std::mutex> lock(s_->m);
+    qint64 used = 0;
+    for (const Entry& e : s_->entries)
+        if (e.ready && e.path != s_->shown)
+            used += bytesOf(e.picture);
+    return used;
 }
 
 int PictureCache::count() const
@@ -288,11 +433,15 @@ void wantAround(PictureCache& cache, const QString& folder, const QStringList& n
 
 void wantEarly(PictureCache& cache, const QString& path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        cache.want({});
         return;
+    }
     const QString key = TypeKeyRule(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
-    if (isMovieKey(key) || isPowerPointKey(key))
+    if (isMovieKey(key) || isPowerPointKey(key)) {
+        cache.want({});
         return;
+    }
     installPictureDecoders(); // before a worker reads the decoder list
     cache.want({path});
 }

@@ -29,10 +29,12 @@ class PictureCache {
 public:
     // The shown picture, the next and the previous one.
     static constexpr int Capacity = 3;
+    // The pictures decoded ahead besides the shown one hold at most this many bytes (two of 24 megapixels).
+    static constexpr qint64 AheadBytes = qint64(200) << 20;
     using Decoder = std::function<vb::Picture(const QString& path)>;
 
-    // decoder runs on the workers (vb::LoadPicture when none is given).
-    explicit PictureCache(Decoder decoder = {});
+    // decoder runs on the workers (vb::LoadPicture when none is given); aheadBytes bounds what they keep.
+    explicit PictureCache(Decoder decoder = {}, qint64 aheadBytes = AheadBytes);
     // Decodes still running end unseen (never waited for).
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
@@ -50,15 +52,29 @@ public:
     void want(const QStringList& paths, const QString& shown = {});
     // Everything let go (a folder change, a list reload).
     void clear();
+    struct Shared;
+    // While a Hold lives (an index page is built, whose decodes need the memory and the cores), want keeps only
+    // the shown picture and decodes nothing ahead.
+    class Hold {
+    public:
+        explicit Hold(PictureCache& cache);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        std::shared_ptr<Shared> s_;
+    };
+    bool held() const;
 
     // Entries held, decoded or being decoded.
     int count() const;
+    // Bytes of the decoded pictures held, the shown one left out.
+    qint64 aheadBytes() const;
     // Decodes queued or running for this cache.
     int decoding() const;
     // Blocks until no decode of this cache is queued or running (tests, benchmarks).
     void waitIdle() const;
-
-    struct Shared;
 
 private:
     std::shared_ptr<Shared> s_;
@@ -71,7 +87,8 @@ PictureCache& viewPictures();
 // the last when the list cycles). index is the shown entry of names in folder.
 void wantAround(PictureCache& cache, const QString& folder, const QStringList& names, int index, bool cycle);
 
-// Starts the decode of a picture that is about to be shown (the one named on the command line).
+// Starts the decode of a picture that is about to be shown (the one named on the command line, the file a list
+// reload shows); the others are let go.
 void wantEarly(PictureCache& cache, const QString& path);
 
 } // namespace vedral
