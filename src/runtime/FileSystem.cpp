@@ -85,6 +85,12 @@ public:
     }
     int get() const { return fd_; }
     bool ok() const { return fd_ >= 0; }
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     int close()
     {
         int r = 0;
@@ -650,7 +656,7 @@ QString parentFolder(const QString& path)
     return cut == 0 ? QStringLiteral("/") : path.left(cut);
 }
 
-QByteArray readFileBytes(const QString& path, qint64 maxBytes)
+int openFileForReading(const QString& path, qint64& size, qint64 maxBytes)
 {
     Fd fd(::open(enc(path).constData(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok())
@@ -662,9 +668,17 @@ QByteArray readFileBytes(const QString& path, qint64 maxBytes)
         throw VbError(ErrPathFileAccess);
     if (st.st_size > maxBytes)
         throw VbError(ErrOutOfMemory);
+    size = S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+    return fd.release();
+}
+
+QByteArray readFileBytes(const QString& path, qint64 maxBytes)
+{
+    qint64 size = -1;
+    Fd fd(openFileForReading(path, size, maxBytes));
     QByteArray data;
-    if (S_ISREG(st.st_mode))
-        data.reserve(st.st_size);
+    if (size >= 0)
+        data.reserve(size);
     std::vector<char> buf(1 << 16);
     for (;;) {
         const ssize_t n = ::read(fd.get(), buf.data(), buf.size());

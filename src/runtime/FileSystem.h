@@ -71,6 +71,9 @@ QString parentFolder(const QString& path);
 // Whole-file read and write with the classic errors (53/76 missing, 70 permission, 61 disk full, 75 otherwise).
 // readFileBytes refuses files over maxBytes with 7 (out of memory) and a folder with 75.
 QByteArray readFileBytes(const QString& path, qint64 maxBytes = qint64(1) << 30);
+// The same checks and errors without the read: a descriptor open on the file (the caller closes it), and its
+// size in bytes (-1 for a special file that tells none).
+int openFileForReading(const QString& path, qint64& size, qint64 maxBytes = qint64(1) << 30);
 // Creates or truncates the file and writes data; a partly written regular file is removed.
 void writeFileBytes(const QString& path, const QByteArray& data);
 

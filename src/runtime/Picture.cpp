@@ -16,6 +16,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace vb {
@@ -76,27 +77,103 @@ quint16 le16(const QByteArray& b, qsizetype at)
     return quint16(p[0] | p[1] << 8);
 }
 
+// The bytes of a file in memory.
+class MemoryBytes {
+public:
+    explicit MemoryBytes(const QByteArray& data)
+        : b_(reinterpret_cast<const uchar*>(data.constData())), n_(data.size())
+    {
+    }
+    qsizetype size() const { return n_; }
+    int at(qsizetype pos) { return b_[pos]; }
+    // The position of the next 0xFF from pos on, -1 when there is none.
+    qsizetype findFF(qsizetype pos)
+    {
+        const void* ff = std::memchr(b_ + pos, 0xFF, static_cast<size_t>(n_ - pos));
+        return ff ? static_cast<const uchar*>(ff) - b_ : -1;
+    }
+
+private:
+    const uchar* b_;
+    qsizetype n_;
+};
+
+// The bytes of an open file, read a window at a time (the marker walk goes forward).
+class FileBytes {
+public:
+    FileBytes(int fd, qsizetype size) : fd_(fd), n_(size) {}
+    qsizetype size() const { return n_; }
+    int at(qsizetype pos)
+    {
+        if (!load(pos))
+            return -1;
+        return uchar(window_[pos - start_]);
+    }
+    qsizetype findFF(qsizetype pos)
+    {
+        while (pos < n_) {
+            if (!load(pos))
+                return -1;
+            const qsizetype off = pos - start_;
+            const void* ff = std::memchr(window_.constData() + off, 0xFF, static_cast<size_t>(window_.size() - off));
+            if (ff)
+                return start_ + (static_cast<const char*>(ff) - window_.constData());
+            pos = start_ + window_.size();
+        }
+        return -1;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    bool load(qsizetype pos)
+    {
+        if (pos >= start_ && pos < start_ + window_.size())
+            return true;
+        window_.resize(std::min<qsizetype>(Window, n_ - pos));
+        qsizetype got = 0;
+        while (got < window_.size()) {
+            const ssize_t r = ::pread(fd_, window_.data() + got, size_t(window_.size() - got), off_t(pos + got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            got += r;
+        }
+        window_.resize(got);
+        start_ = pos;
+        failed_ = failed_ || got == 0;
+        return got > 0;
+    }
+    static constexpr qsizetype Window = 256 * 1024;
+    int fd_;
+    qsizetype n_;
+    QByteArray window_;
+    qsizetype start_ = 0;
+    bool failed_ = false;
+};
+
 // Qt decodes a cut-off JPEG into a full-size picture with a grey remainder; the picture is complete only when
 // the marker structure reaches the end-of-image marker.
-bool jpegComplete(const QByteArray& data)
+template <class Bytes>
+bool jpegCompleteIn(Bytes& b)
 {
-    const auto* b = reinterpret_cast<const uchar*>(data.constData());
-    const qsizetype n = data.size();
-    if (n < 4 || b[0] != 0xFF || b[1] != 0xD8)
+    const qsizetype n = b.size();
+    if (n < 4 || b.at(0) != 0xFF || b.at(1) != 0xD8)
         return false;
     qsizetype pos = 2;
     while (pos < n) {
-        if (b[pos] != 0xFF) { // stray bytes between segments: skip to the next marker
-            const void* ff = std::memchr(b + pos, 0xFF, static_cast<size_t>(n - pos));
-            if (!ff)
+        if (b.at(pos) != 0xFF) { // stray bytes between segments: skip to the next marker
+            pos = b.findFF(pos);
+            if (pos < 0)
                 return false;
-            pos = static_cast<const uchar*>(ff) - b;
         }
-        while (pos < n && b[pos] == 0xFF)
+        while (pos < n && b.at(pos) == 0xFF)
             ++pos;
         if (pos >= n)
             return false;
-        const uchar m = b[pos];
+        const int m = b.at(pos);
+        if (m < 0)
+            return false;
         if (m == 0xD9)
             return true;
         if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7) || m == 0x00) {
@@ -105,7 +182,10 @@ bool jpegComplete(const QByteArray& data)
         }
         if (pos + 2 >= n)
             return false;
-        const qsizetype len = qsizetype(b[pos + 1]) << 8 | b[pos + 2];
+        const int hi = b.at(pos + 1), lo = b.at(pos + 2);
+        if (hi < 0 || lo < 0)
+            return false;
+        const qsizetype len = qsizetype(hi) << 8 | lo;
         if (len < 2 || pos + 1 + len > n)
             return false;
         pos += 1 + len;
@@ -113,13 +193,12 @@ bool jpegComplete(const QByteArray& data)
             continue;
         // Entropy-coded data runs to the next marker that is neither a stuffed 0xFF00 nor a restart marker.
         for (;;) {
-            const void* ff = std::memchr(b + pos, 0xFF, static_cast<size_t>(n - pos));
-            if (!ff)
+            pos = b.findFF(pos);
+            if (pos < 0 || pos + 1 >= n)
                 return false;
-            pos = static_cast<const uchar*>(ff) - b;
-            if (pos + 1 >= n)
+            const int next = b.at(pos + 1);
+            if (next < 0)
                 return false;
-            const uchar next = b[pos + 1];
             if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
                 pos += next == 0xFF ? 1 : 2;
                 continue;
@@ -129,6 +208,58 @@ bool jpegComplete(const QByteArray& data)
     }
     return false;
 }
+
+bool jpegComplete(const QByteArray& data)
+{
+    MemoryBytes bytes(data);
+    return jpegCompleteIn(bytes);
+}
+
+// A file read through its descriptor, as the decoders pull it: no copy of the whole file is made. Once stop is
+// set the reads fail, and the decode ends soon after.
+class FileDevice : public QIODevice {
+public:
+    FileDevice(int fd, qint64 size, const std::atomic<bool>* stop) : fd_(fd), size_(size), stop_(stop)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return size_; }
+    bool seek(qint64 pos) override
+    {
+        if (pos < 0 || !QIODevice::seek(pos))
+            return false;
+        at_ = pos;
+        return true;
+    }
+    bool stopped() const { return stopped_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (stop_ && stop_->load()) {
+            stopped_ = true;
+            return -1;
+        }
+        for (;;) {
+            const ssize_t n = ::pread(fd_, data, size_t(maxSize), off_t(at_));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            at_ += n;
+            return n;
+        }
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    int fd_;
+    qint64 size_;
+    const std::atomic<bool>* stop_;
+    qint64 at_ = 0;
+    bool stopped_ = false;
+};
 
 // Walks an RLE4/RLE8 stream: complete when it ends the bitmap or fills every row.
 bool rleComplete(const QByteArray& data, qsizetype pos, qint64 height, bool rle4)
@@ -233,6 +364,83 @@ struct Decoded {
     QSize natural;
 };
 
+void setAllocationLimit()
+{
+    static std::once_flag limitOnce;
+    std::call_once(limitOnce, [] { QImageReader::setAllocationLimit(int(PictureBudgetBytes >> 20)); });
+}
+
+// The size to decode at: fitting maxSize (when given), before the EXIF turn.
+void setScaledSize(QImageReader& reader, QSize natural, bool turned, QSize maxSize)
+{
+    if (maxSize.isValid() && natural.isValid() && !natural.isEmpty()) {
+        const QSize target = fitWithin(natural, maxSize);
+        if (target != natural)
+            reader.setScaledSize(turned ? target.transposed() : target);
+    }
+}
+
+Decoded finish(QImage img, QSize natural, QSize maxSize)
+{
+    if (img.isNull())
+        throw VbError(ErrInvalidPicture);
+    if (!natural.isValid() || natural.isEmpty())
+        natural = img.size();
+    if (maxSize.isValid() && fitWithin(img.size(), maxSize) != img.size())
+        img = img.scaled(fitWithin(img.size(), maxSize), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {Picture::fromImage(img, PictureKind::Raster), natural};
+}
+
+Decoded decode(const QByteArray& data, const QString& path, QSize maxSize);
+
+// A JPEG decoded from its file as a stream (at a reduced size, from a reduced DCT, when maxSize asks for one):
+// no copy of the file is held. Nothing when the file is not a JPEG; it is then read whole.
+std::optional<Decoded> decodeJpegFile(int fd, qint64 size, QSize maxSize, const std::atomic<bool>* stop)
+{
+    uchar head[3];
+    if (size < 4 || ::pread(fd, head, 3, 0) != 3 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)
+        return std::nullopt;
+    setAllocationLimit();
+    FileBytes bytes(fd, size);
+    if (!jpegCompleteIn(bytes))
+        throw VbError(ErrInvalidPicture);
+    FileDevice device(fd, size, stop);
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    const QByteArray format = reader.format();
+    if (device.stopped())
+        throw VbError(ErrInvalidPicture);
+    if (format != "jpeg" && format != "jpg")
+        return std::nullopt;
+    QSize stored = reader.size();
+    stored = QSize(std::abs(stored.width()), std::abs(stored.height()));
+    if (stored.isValid() && !pictureSizeAllowed(format, stored, size, false))
+        throw VbError(ErrInvalidPicture);
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize natural = turned ? stored.transposed() : stored;
+    setScaledSize(reader, natural, turned, maxSize);
+    QImage img = reader.read();
+    if (device.stopped())
+        throw VbError(ErrInvalidPicture);
+    return finish(std::move(img), natural, maxSize);
+}
+
+// A file's picture: a JPEG as a stream, anything else read whole first.
+Decoded decodeFile(const QString& path, QSize maxSize, const std::atomic<bool>* stop)
+{
+    qint64 size = -1;
+    const int fd = openFileForReading(path, size);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (size >= 0)
+        if (std::optional<Decoded> d = decodeJpegFile(fd, size, maxSize, stop))
+            return *d;
+    return decode(readFileBytes(path), path, maxSize);
+}
+
 Decoded decode(const QByteArray& data, const QString& path, QSize maxSize)
 {
     if (data.isEmpty())
@@ -244,8 +452,7 @@ Decoded decode(const QByteArray& data, const QString& path, QSize maxSize)
         }
     }
 
-    static std::once_flag limitOnce;
-    std::call_once(limitOnce, [] { QImageReader::setAllocationLimit(int(PictureBudgetBytes >> 20)); });
+    setAllocationLimit();
 
     QBuffer buffer;
     buffer.setData(data);
@@ -283,21 +490,9 @@ Decoded decode(const QByteArray& data, const QString& path, QSize maxSize)
     if (stored.isValid() && !pictureSizeAllowed(format, stored, data.size(), runLength))
         throw VbError(ErrInvalidPicture);
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    QSize natural = turned ? stored.transposed() : stored;
-    if (maxSize.isValid() && natural.isValid() && !natural.isEmpty()) {
-        const QSize target = fitWithin(natural, maxSize);
-        if (target != natural)
-            reader.setScaledSize(turned ? target.transposed() : target);
-    }
-
-    QImage img = reader.read();
-    if (img.isNull())
-        throw VbError(ErrInvalidPicture);
-    if (!natural.isValid() || natural.isEmpty())
-        natural = img.size();
-    if (maxSize.isValid() && fitWithin(img.size(), maxSize) != img.size())
-        img = img.scaled(fitWithin(img.size(), maxSize), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return {Picture::fromImage(img, PictureKind::Raster), natural};
+    const QSize natural = turned ? stored.transposed() : stored;
+    setScaledSize(reader, natural, turned, maxSize);
+    return finish(reader.read(), natural, maxSize);
 }
 
 QImage opaqueCopy(const QImage& img, const QColor& background)
@@ -443,7 +638,7 @@ Picture LoadPicture(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    return decode(readFileBytes(path), path, QSize()).picture;
+    return decodeFile(path, QSize(), nullptr).picture;
 }
 
 Picture LoadPictureYielding(const QString& path)
@@ -482,13 +677,13 @@ bool pictureSizeAllowed(const QByteArray& format, QSize size, qint64 fileBytes, 
     return ratio == 0 || pixels <= FloorPixels || pixels <= std::max<qint64>(fileBytes, 0) * ratio;
 }
 
-ScaledPicture LoadPictureScaled(const QString& path, QSize maxSize)
+ScaledPicture LoadPictureScaled(const QString& path, QSize maxSize, const std::atomic<bool>* stop)
 {
     if (path.isEmpty())
         return {};
     if (maxSize.isEmpty())
         maxSize = QSize();
-    Decoded d = decode(readFileBytes(path), path, maxSize);
+    Decoded d = decodeFile(path, maxSize, stop);
     return {d.picture, d.natural};
 }
 

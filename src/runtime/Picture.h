@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,7 +97,8 @@ struct ScaledPicture {
     Picture picture;
     QSize naturalSize;
 };
-ScaledPicture LoadPictureScaled(const QString& path, QSize maxSize);
+// stop, when given and set while the decode runs, ends it early with 481.
+ScaledPicture LoadPictureScaled(const QString& path, QSize maxSize, const std::atomic<bool>* stop = nullptr);
 
 // Decoder for formats Qt does not read (metafiles): returns a picture, or nothing when the bytes are not its format.
 // It may throw VbError 481 for a file of its format that is damaged. Installed once at start by the program.

@@ -165,7 +165,7 @@ void ThumbLoader::add(const QString& path)
         } done;
         if (s->cancelled)
             return;
-        Thumb t = decode(path, s->box, &s->budget);
+        Thumb t = decode(path, s->box, &s->budget, &s->cancelled);
         {
             std::lock_guard<std::mutex> lock(s->m);
             if (s->cancelled)
@@ -240,7 +240,7 @@ Thumb decodeMetafileThumb(const QString& path, QSize box)
 
 } // namespace
 
-Thumb ThumbLoader::decode(const QString& path, QSize box, std::atomic<qint64>* budgetLeft)
+Thumb ThumbLoader::decode(const QString& path, QSize box, std::atomic<qint64>* budgetLeft, const std::atomic<bool>* stop)
 {
     Thumb t;
     QByteArray format;
@@ -287,7 +287,7 @@ Thumb ThumbLoader::decode(const QString& path, QSize box, std::atomic<qint64>* b
                                 p.image().scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), p.kind());
             giveBack(budgetLeft, bytes - qint64(t.natural.width()) * t.natural.height() * 4);
         } else {
-            vb::ScaledPicture sp = vb::LoadPictureScaled(path, box);
+            vb::ScaledPicture sp = vb::LoadPictureScaled(path, box, stop);
             t.shown = sp.picture;
             t.natural = sp.naturalSize;
             if (sp.naturalSize == sp.picture.sizePx())

@@ -46,8 +46,9 @@ public:
     // Queued decodes are dropped; running ones end unseen.
     void cancel();
 
-    // The decode itself, as a worker runs it (tests call it directly).
-    static Thumb decode(const QString& path, QSize box, std::atomic<qint64>* budgetLeft);
+    // The decode itself, as a worker runs it (tests call it directly); a reduced decode ends early once stop is set.
+    static Thumb decode(const QString& path, QSize box, std::atomic<qint64>* budgetLeft,
+                        const std::atomic<bool>* stop = nullptr);
     // Workers shared by every loader.
     static QThreadPool& pool();
     // Decodes queued or running, of every loader.

@@ -372,6 +372,36 @@ TEST(LoadPicture, DamagedOrForeignFilesAreInvalidPictures)
         EXPECT_EQ(errorOf([&, name = name, data = data] { LoadPicture(env.write(name, data)); }), 481) << name;
 }
 
+// JPEGs are read from the file piece by piece (no copy of the file): a picture larger than the pieces is judged
+// whole or cut off at any point, reduced or not, as a picture held in memory would be; and a decode asked to
+// stop ends without a picture.
+TEST(LoadPicture, JpegsReadInPiecesAreWholeOrCutOffAsInMemory)
+{
+    TestEnv env;
+    QImage noise(900, 700, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, QRandomGenerator::global()->generate() | 0xFF000000);
+    const QByteArray jpeg = jpegOf(noise);
+    ASSERT_GT(jpeg.size(), 2 * 256 * 1024); // several of the reader's pieces
+    const QString whole = env.write("whole.jpg", jpeg);
+    EXPECT_EQ(LoadPicture(whole).sizePx(), QSize(900, 700));
+    const ScaledPicture reduced = LoadPictureScaled(whole, QSize(90, 90));
+    EXPECT_EQ(reduced.naturalSize, QSize(900, 700));
+    EXPECT_EQ(reduced.picture.sizePx(), QSize(90, 70));
+    EXPECT_EQ(LoadPictureScaled(env.write("tail.jpg", jpeg + QByteArray(300000, '\xff')), QSize(90, 90))
+                  .picture.sizePx(),
+              QSize(90, 70));
+    for (const qsizetype cut : {qsizetype(300), qsizetype(256 * 1024), qsizetype(256 * 1024 + 1),
+                                jpeg.size() / 2, jpeg.size() - 2, jpeg.size() - 1}) {
+        const QString path = env.write("cut.jpg", jpeg.left(cut));
+        EXPECT_EQ(errorOf([&] { LoadPicture(path); }), 481) << cut;
+        EXPECT_EQ(errorOf([&] { LoadPictureScaled(path, QSize(90, 90)); }), 481) << cut;
+    }
+    const std::atomic<bool> stop{true};
+    EXPECT_EQ(errorOf([&] { LoadPictureScaled(whole, QSize(90, 90), &stop); }), 481);
+}
+
 namespace {
 
 // A GIF whose header declares a w x h screen while its frames (one pixel each, a few milliseconds apart) hold
