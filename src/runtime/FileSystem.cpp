@@ -676,12 +676,17 @@ QByteArray readFileBytes(const QString& path, qint64 maxBytes)
 {
     qint64 size = -1;
     Fd fd(openFileForReading(path, size, maxBytes));
+    return readOpenFile(fd.get(), size, maxBytes);
+}
+
+QByteArray readOpenFile(int fd, qint64 size, qint64 maxBytes)
+{
     QByteArray data;
     if (size >= 0)
         data.reserve(size);
     std::vector<char> buf(1 << 16);
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buf.data(), buf.size());
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;

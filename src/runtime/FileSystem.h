@@ -74,6 +74,8 @@ QByteArray readFileBytes(const QString& path, qint64 maxBytes = qint64(1) << 30)
 // The same checks and errors without the read: a descriptor open on the file (the caller closes it), and its
 // size in bytes (-1 for a special file that tells none).
 int openFileForReading(const QString& path, qint64& size, qint64 maxBytes = qint64(1) << 30);
+// The rest of a file opened so, from where it is read to its end (errors as readFileBytes).
+QByteArray readOpenFile(int fd, qint64 size, qint64 maxBytes = qint64(1) << 30);
 // Creates or truncates the file and writes data; a partly written regular file is removed.
 void writeFileBytes(const QString& path, const QByteArray& data);
 

@@ -12,6 +12,7 @@
 #include <QSvgRenderer>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -438,7 +439,10 @@ Decoded decodeFile(const QString& path, QSize maxSize, const std::atomic<bool>* 
     if (size >= 0)
         if (std::optional<Decoded> d = decodeJpegFile(fd, size, maxSize, stop))
             return *d;
-    return decode(readFileBytes(path), path, maxSize);
+    // Read from the start (a pipe is read where it is: nothing was taken from it).
+    if (size >= 0 && ::lseek(fd, 0, SEEK_SET) != 0)
+        raiseErrno(errno);
+    return decode(readOpenFile(fd, size), path, maxSize);
 }
 
 Decoded decode(const QByteArray& data, const QString& path, QSize maxSize)
