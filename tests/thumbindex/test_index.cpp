@@ -7,8 +7,10 @@
 #include "view/frmMessage.h"
 #include "fakes/FakeMediaEngine.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -381,6 +383,39 @@ TEST_F(PageBuildTest, AFolderChangeInTheMiddleLeavesTheNewerBuildInTheCells)
         EXPECT_TRUE(x.Image1[k]->Tag.startsWith(b + "/b")) << x.Image1[k]->Tag.toStdString();
     EXPECT_EQ(x.Caption(), " " + b);
     EXPECT_EQ(G().IndexLoading, 0);
+}
+
+TEST_F(PageBuildTest, APageGivenUpForAnotherFolderLeavesNoDecodeRunning)
+{
+    const QString a = env.mkdir("big"), b = env.mkdir("few");
+    // Pictures big enough to be decoded reduced, each long enough to be under way when the folder changes.
+    QImage noise(2400, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = 0xFF000000u | ((quint32(x) * 2654435761u) ^ (quint32(y) * 40503u));
+    }
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(noise.save(&buf, "JPG", 95));
+    for (int i = 0; i < 24; ++i)
+        env.write(QString("big/p%1.jpg").arg(i, 2, 10, QChar('0')), jpeg);
+    for (int i = 0; i < 3; ++i)
+        picture(QString("few/b%1.bmp").arg(i), 30, 20, "BMP", Qt::green);
+    FrmMain& m = startOn(a);
+    FrmIndex& x = index();
+    QTRY_COMPARE_WITH_TIMEOUT(FrmIndex::PageDecodesRunning(), 0, 30000);
+
+    // The page is built again and given up at its second cell for the other folder.
+    G().CurFile.clear();
+    whenTrue([&] { return x.Frame2[1]->Visible(); }, [&] { m.Dir1->setPath(b); });
+    x.Carica_Preview();
+    settle();
+    EXPECT_EQ(visibleCells(), (QStringList{"b0.bmp", "b1.bmp", "b2.bmp"}));
+    EXPECT_EQ(G().IndexLoading, 0);
+    // The first page's decodes, queued or under way, all end.
+    QTRY_COMPARE_WITH_TIMEOUT(FrmIndex::PageDecodesRunning(), 0, 30000);
 }
 
 TEST_F(PageBuildTest, AStopRequestDoesNotWaitForADecodeThatHangs)

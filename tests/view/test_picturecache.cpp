@@ -171,6 +171,49 @@ TEST_F(PictureCacheTest, NeverHoldsMoreThanItsBoundWhateverIsAskedAndDecoding)
     EXPECT_THROW(cache.load(bad, vb::LoadPicture), vb::VbError);
 }
 
+TEST_F(PictureCacheTest, PicturesDecodedAheadStayWithinTheirBytesTheNextBeforeThePrevious)
+{
+    // Room for one picture of 60 x 40 besides the shown one.
+    const qint64 one = 60 * 40 * 4;
+    PictureCache cache({}, one + one / 2);
+    QStringList p;
+    for (int i = 0; i < 4; ++i)
+        p << bitmap(QString("p%1.bmp").arg(i), 60, 40, QColor(i * 40, 0, 0));
+    const QString small = bitmap("small.bmp", 10, 10, Qt::white);
+
+    cache.load(p[0], vb::LoadPicture);
+    cache.want({p[1], p[2]}, p[0]); // the next fits, the previous does not
+    cache.waitIdle();
+    EXPECT_LE(cache.aheadBytes(), one + one / 2);
+    EXPECT_TRUE(cache.take(p[1]));
+    EXPECT_FALSE(cache.take(p[2]));
+
+    // A step on: the picture shown before is held, but the new next one is more wanted and takes its room.
+    cache.load(p[1], vb::LoadPicture);
+    cache.want({p[2], p[0]}, p[1]);
+    cache.waitIdle();
+    EXPECT_LE(cache.aheadBytes(), one + one / 2);
+    EXPECT_TRUE(cache.take(p[2]));
+    EXPECT_FALSE(cache.take(p[0]));
+    // A small one fits beside it.
+    cache.want({p[2], small}, p[1]);
+    cache.waitIdle();
+    EXPECT_TRUE(cache.take(p[2]));
+    EXPECT_TRUE(cache.take(small));
+
+    // While held, only the shown picture stays and nothing is decoded ahead.
+    {
+        PictureCache::Hold hold(cache);
+        cache.want({p[3], p[2]}, p[1]);
+        EXPECT_EQ(cache.decoding(), 0);
+        EXPECT_EQ(cache.count(), 1);
+        EXPECT_TRUE(cache.take(p[1]));
+    }
+    cache.want({p[3]}, p[1]);
+    cache.waitIdle();
+    EXPECT_TRUE(cache.take(p[3]));
+}
+
 TEST_F(PictureCacheTest, SteppingThroughAFolderHoldsAtMostTheShownPictureAndItsTwoNeighbours)
 {
     FrmMain& f = main();
