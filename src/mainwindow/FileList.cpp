@@ -9,6 +9,8 @@
 #include "runtime/VbError.h"
 #include "view/PictureCache.h"
 
+#include <QElapsedTimer>
+
 namespace vedral {
 
 QString ExtensionOf(const QString& name)
@@ -133,6 +135,10 @@ void FrmMain::Carica_ListaImages(QString StartFile)
     });
     double total = 0;
     int index = -1;
+    // The window's events are let in every few milliseconds: a yield at each of 10,000 names would cost more
+    // than the scan.
+    QElapsedTimer sinceYield;
+    sinceYield.start();
     for (const QString& name : names) {
         g.CurFile = name;
         if (accepted && !accepted->contains(ExtensionOf(name))) {
@@ -151,9 +157,12 @@ void FrmMain::Carica_ListaImages(QString StartFile)
         } catch (const vb::VbError&) {
             lengthFailed = true; // the name stays, its length is not counted, and the scan ends
         }
-        vb::DoEvents();
-        if (superseded())
-            return;
+        if (lengthFailed || sinceYield.elapsed() >= 4 || &name == &names.last()) {
+            vb::DoEvents();
+            sinceYield.restart();
+            if (superseded())
+                return;
+        }
         if (lengthFailed)
             break;
     }

@@ -323,6 +323,15 @@ QString decodeFileName(const QByteArray& bytes)
 
 QByteArray encodeFileName(const QString& name)
 {
+    // Without surrogates (kept bytes are lone ones) the name is plain UTF-16: encoded whole.
+    bool plain = true;
+    for (const QChar c : name)
+        if (c.isSurrogate()) {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return name.toUtf8();
     QByteArray out;
     out.reserve(name.size());
     const qsizetype n = name.size();
