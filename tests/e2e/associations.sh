@@ -4,7 +4,6 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$1"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
 
 e2e_start_x
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID XDG_SESSION_DESKTOP BROWSER
@@ -13,8 +12,7 @@ pics="$E2E_TMP/pics"
 mkdir -p "$pics"
 convert -size 64x48 xc:red "$pics/a.jpg"
 convert -size 64x48 xc:green "$pics/b c.jpg"
-mkdir -p "$XDG_CONFIG_HOME/Vedral"
-printf '[UserDef]\nLanguage=EN\n' >"$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+e2e_settings
 
 close_main() {
     e2e_settle "$1" || e2e_fail "the window did not come forward"
@@ -22,8 +20,7 @@ close_main() {
 }
 
 e2e_run_vedral "$bin" "$pics/a.jpg"
-main=$(e2e_wait_windows " a.jpg  - Vedral " 1) || e2e_fail "the main window did not show a.jpg"
-main=$(printf '%s\n' "$main" | head -n1)
+main=$(e2e_wait_window " a.jpg  - Vedral ") || e2e_fail "the main window did not show a.jpg"
 e2e_settle "$main" || e2e_fail "the main window did not settle"
 # The association button (cmdLink at 4560, 2115 twips), then the JPEG box of the dialog.
 before=$(e2e_app_windows)
@@ -31,7 +28,7 @@ xdotool mousemove --window "$main" $((4560 / 15 + 10)) $((2115 / 15 + 8)) click 
 dialog=$(e2e_wait_new_window "$before") || e2e_fail "the association dialog did not open"
 e2e_settle "$dialog" || e2e_fail "the association dialog did not settle"
 xdotool mousemove --window "$dialog" $(((70 + 420 + 150) / 15)) $(((150 + 300 + 187) / 15)) click 1
-[ -n "$E2E_SHOT_DIR" ] && import -display "$DISPLAY" -window root "$E2E_SHOT_DIR/associations_dialog.png"
+e2e_shot "associations_dialog.png"
 # OK by the keyboard, as its place depends on the dialog's frame: past the other twelve boxes and Cancel.
 xdotool key --clearmodifiers --delay 50 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
 for _ in $(seq 1 50); do
@@ -52,10 +49,9 @@ for opener in xdg-open gio; do
         xdg-open "$pics/b c.jpg" >"$E2E_TMP/opener.log" 2>&1 &
     fi
     opener_pid=$!
-    shown=$(e2e_wait_windows " b c.jpg  - Vedral " 1) || e2e_fail "$opener did not start the program: $(cat "$E2E_TMP/opener.log")"
-    shown=$(printf '%s\n' "$shown" | head -n1)
+    shown=$(e2e_wait_window " b c.jpg  - Vedral ") || e2e_fail "$opener did not start the program: $(cat "$E2E_TMP/opener.log")"
     e2e_settle "$shown" || e2e_fail "the window $opener started did not settle"
-    [ -n "$E2E_SHOT_DIR" ] && import -display "$DISPLAY" -window root "$E2E_SHOT_DIR/associations_$opener.png"
+    e2e_shot "associations_$opener.png"
     close_main "$shown"
     for _ in $(seq 1 100); do
         xdotool search --onlyvisible --name "^ b c.jpg  - Vedral \$" >/dev/null 2>&1 || break

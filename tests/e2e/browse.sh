@@ -5,7 +5,6 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$1"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
 
 e2e_start_x
 
@@ -17,8 +16,7 @@ convert -size 64x48 xc:green "$pics/b.jpg"
 convert -size 64x48 xc:blue "$pics/c.jpg"
 convert -size 64x48 xc:yellow "$pics/d.bmp"
 convert -size 64x48 xc:white "$pics/sub/e.jpg"
-mkdir -p "$XDG_CONFIG_HOME/Vedral"
-printf '[UserDef]\nLanguage=EN\nxTime=1\n' >"$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+e2e_settings xTime=1
 
 # A control's place inside the main window: twips / 15, plus a few pixels into it. The toolbar frame
 # Frame1 stands at the window's client origin.
@@ -44,10 +42,9 @@ key() {
 click_at() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
 
 e2e_run_vedral "$bin" "$pics/sub/e.jpg"
-main=$(e2e_wait_windows " e.jpg  - Vedral " 1) || e2e_fail "the main window did not show e.jpg"
-main=$(printf '%s\n' "$main" | head -n1)
+main=$(e2e_wait_window " e.jpg  - Vedral ") || e2e_fail "the main window did not show e.jpg"
 sleep 1
-[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/browse_start.png"
+e2e_shot browse_start.png
 
 # The parent button (cmdUp at 2820, 2115): the folder above opens with its first file.
 click_at "$(px 2820 10)" "$(px 2115 8)"
@@ -82,7 +79,7 @@ sleep 0.5
 [ "$(caption)" = "$stopped" ] || e2e_fail "the filter change replaced the shown file: $(caption)"
 key Down
 wait_caption d.bmp
-[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/browse_end.png"
+e2e_shot browse_end.png
 
 key alt+F4
 e2e_wait_exit 100 || e2e_fail "the program did not end after closing the main window"

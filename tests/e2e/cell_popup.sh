@@ -5,7 +5,6 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$1"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
 
 e2e_start_x
 
@@ -16,10 +15,8 @@ for colour in tomato gold seagreen royalblue; do
     i=$((i + 1))
     convert -size 160x120 "xc:$colour" "$pics/p$i.jpg" || e2e_fail "convert"
 done
-mkdir -p "$XDG_CONFIG_HOME/Vedral"
-printf '[UserDef]\nLanguage=EN\nPath=%s\n' "$pics" >"$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+e2e_settings "Path=$pics"
 
-shot() { [ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/$1.png"; }
 listing() { (cd "$pics" && ls | tr '\n' ' '); }
 wait_for() { # condition-command description
     for _ in $(seq 1 100); do
@@ -30,13 +27,10 @@ wait_for() { # condition-command description
 }
 
 e2e_run_vedral "$bin"
-index=$(e2e_wait_windows " $pics" 1) || e2e_fail "no index window: $(cat "$E2E_TMP/vedral.log")"
-index=$(printf '%s\n' "$index" | head -n1)
-main=$(e2e_wait_windows " p1.jpg  - Vedral " 1) || e2e_fail "the main window does not show p1.jpg"
-main=$(printf '%s\n' "$main" | head -n1)
+index=$(e2e_wait_window " $pics") || e2e_fail "no index window: $(cat "$E2E_TMP/vedral.log")"
+main=$(e2e_wait_window " p1.jpg  - Vedral ") || e2e_fail "the main window does not show p1.jpg"
 e2e_settle "$main" || e2e_fail "the main window did not settle"
-[ -n "$E2E_SHOT_DIR" ] && mkdir -p "$E2E_SHOT_DIR"
-shot popup_0_start
+e2e_shot popup_0_start
 
 # A cell's picture, in the index window's pixels: the grid starts at 2,-3; columns 101 apart, rows 85.
 cell_x() { echo $((2 + 101 * ($1 % 4) + 45)); }
@@ -50,9 +44,9 @@ popup_pick() { # cell steps-up
     before=$(e2e_app_windows)
     xdotool click 3
     e2e_wait_new_window "$before" >/dev/null || e2e_fail "no popup on cell $1"
-    shot "popup_menu_$1"
+    e2e_shot "popup_menu_$1"
     for n in $(seq 1 "$2"); do xdotool key Up; done
-    shot "popup_pick_$1"
+    e2e_shot "popup_pick_$1"
     # What is up with the popup still open: a box the pick opens is new against this.
     picked_over=$(e2e_app_windows)
     xdotool key Return
@@ -70,22 +64,22 @@ for _ in $(seq 1 50); do
 done
 [ -n "$box" ] || e2e_fail "no rename box"
 e2e_settle "$box" || e2e_fail "the rename box did not settle"
-shot popup_1_renamebox
+e2e_shot popup_1_renamebox
 xdotool type --delay 20 "holiday.jpg"
 xdotool key Return
 wait_for '[ -f "$pics/holiday.jpg" ] && [ ! -e "$pics/p1.jpg" ]' "the file was not renamed"
 wait_for '[ "$(xdotool getwindowname "$main")" = " holiday.jpg  - Vedral " ]' "the caption did not follow"
-shot popup_2_renamed
+e2e_shot popup_2_renamed
 
 # Trash another cell's file through the confirmation (Yes is the default button).
 popup_pick 2 2
 confirm=$(e2e_wait_new_window "$picked_over") || e2e_fail "no confirmation"
 e2e_settle "$confirm" || e2e_fail "the confirmation did not settle"
-shot popup_3_confirm
+e2e_shot popup_3_confirm
 xdotool key Return
 wait_for '[ ! -e "$pics/p3.jpg" ]' "the file was not trashed"
 wait_for '[ -f "$XDG_DATA_HOME/Trash/files/p3.jpg" ]' "the file is not in the Trash"
-shot popup_4_trashed
+e2e_shot popup_4_trashed
 [ "$(listing)" = "holiday.jpg p2.jpg p4.jpg " ] || e2e_fail "folder holds: $(listing)"
 # The trash reloads the lists; the main window settles on the picture it showed.
 wait_for '[ "$(xdotool getwindowname "$main")" = " holiday.jpg  - Vedral " ]' "the main window changed"

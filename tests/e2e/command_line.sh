@@ -4,7 +4,6 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$(cd "$1" && pwd)"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
 
 e2e_start_x
 
@@ -13,8 +12,7 @@ mkdir -p "$pics/inner"
 convert -size 64x48 xc:red "$pics/01 red.bmp"
 convert -size 64x48 xc:green "$pics/04 green.bmp"
 convert -size 64x48 xc:blue "$pics/inner/z.bmp"
-mkdir -p "$XDG_CONFIG_HOME/Vedral"
-printf '[UserDef]\nLanguage=EN\n' >"$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+e2e_settings
 
 # Starts the program from FOLDER with ARG, waits for CAPTION, then closes it.
 run_from() {
@@ -23,10 +21,9 @@ run_from() {
     e2e_run_vedral "$bin" "$arg"
     cd / || exit 1
     local main
-    main=$(e2e_wait_windows " $want  - Vedral " 1) || e2e_fail "'$arg' from $folder: no window showing $want"
-    main=$(printf '%s\n' "$main" | head -n1)
+    main=$(e2e_wait_window " $want  - Vedral ") || e2e_fail "'$arg' from $folder: no window showing $want"
     sleep 0.5
-    [ -n "$E2E_SHOT_DIR" ] && import -display "$DISPLAY" -window root "$E2E_SHOT_DIR/command_line_$shot.png"
+    e2e_shot "command_line_$shot.png"
     e2e_settle "$main" || e2e_fail "the window did not come forward"
     xdotool key --clearmodifiers alt+F4
     e2e_wait_exit 100 || e2e_fail "the program did not end"

@@ -4,7 +4,6 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$1"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
 
 e2e_start_x
 e2e_run_vedral "$bin"
@@ -25,8 +24,7 @@ no_min_max() {
     case "$a" in *MINIMIZE* | *MAXIMIZE*) e2e_fail "$1 offers $a" ;; esac
 }
 
-lang=$(e2e_wait_windows " Vedral" 1) || e2e_fail "no language window"
-lang=$(printf '%s\n' "$lang" | head -n1)
+lang=$(e2e_wait_window " Vedral") || e2e_fail "no language window"
 no_min_max "the language window" "$lang"
 xdotool mousemove --window "$lang" 97 59 click 1
 
@@ -47,7 +45,7 @@ xdotool key --clearmodifiers alt+b
 about=$(e2e_wait_windows " About Vedral" 1) || e2e_fail "the about box did not open"
 about=$(printf '%s\n' "$about" | tail -n1)
 no_min_max "the about box" "$about"
-[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/about.png"
+e2e_shot about.png
 # The about box has the focus as it opens: Escape closes it.
 for _ in $(seq 1 50); do
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$about" ] && break

@@ -5,13 +5,10 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$1"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
-[ -n "$E2E_SHOT_DIR" ] && mkdir -p "$E2E_SHOT_DIR"
 
 e2e_start_x
 export VEDRAL_NO_AUDIO=1
-mkdir -p "$XDG_CONFIG_HOME/Vedral"
-printf '[UserDef]\nLanguage=EN\n' > "$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+e2e_settings
 
 media="$E2E_TMP/media"
 mkdir -p "$media"
@@ -21,7 +18,6 @@ convert -size 1600x1000 gradient:'#f0c040'-'#2050a0' -fill '#ffffff' -draw 'circ
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc=size=320x240:rate=25:duration=30" \
     -c:v mpeg4 -q:v 4 "$media/clip.avi" || e2e_fail "no movie made"
 
-shot() { [ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/$1"; }
 
 # The main window is the left one of the main and index windows.
 main_window() {
@@ -34,7 +30,6 @@ main_window() {
     printf '%s\n' "$main"
 }
 
-alive() { kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended: $(tail -5 "$E2E_TMP/vedral.log")"; }
 
 close_main() {
     e2e_settle "$1" || e2e_fail "the main window did not settle before its close"
@@ -47,8 +42,8 @@ close_main() {
 e2e_run_vedral "$bin" "$media/photo.jpg"
 main=$(main_window " photo.jpg  - Vedral ") || e2e_fail "no main window with the photo"
 e2e_settle "$main" || e2e_fail "the main window did not settle"
-alive
-shot "photo_full.png"
+e2e_alive
+e2e_shot "photo_full.png"
 # A bigger window, then a click on the option "Fit window" (twips 2820, 1170 in the toolbar frame, which is
 # centred in a window wider than 5870 twips: Left = (W - 5730) / 2 - 50).
 xdotool windowsize --sync "$main" 900 700 2>/dev/null
@@ -58,15 +53,15 @@ frame_left=$(( (width * 15 - 5730) / 2 - 50 ))
 [ "$frame_left" -lt 0 ] && frame_left=0
 xdotool mousemove --window "$main" $(( (frame_left + 2820) / 15 + 8 )) $(( 1170 / 15 + 9 )) click 1
 sleep 1
-alive
-shot "photo_fit.png"
+e2e_alive
+e2e_shot "photo_fit.png"
 close_main "$main"
 
 # --- A movie, playing ---------------------------------------------------------------------------------------
 e2e_run_vedral "$bin" "$media/clip.avi"
 main=$(main_window " clip.avi  - Vedral ") || e2e_fail "no main window with the movie"
 sleep 3
-alive
-shot "movie.png"
+e2e_alive
+e2e_shot "movie.png"
 close_main "$main"
 echo "E2E OK: display_shot"

@@ -32,8 +32,7 @@ list_is_whole() {
 start_and_close() {
     e2e_run_vedral "$bin"
     local main
-    main=$(e2e_wait_windows ".*Vedral.*" 1) || e2e_fail "the main window did not appear"
-    main=$(printf '%s\n' "$main" | head -n1)
+    main=$(e2e_wait_window ".*Vedral.*") || e2e_fail "the main window did not appear"
     for _ in $(seq 1 50); do
         xdotool search --onlyvisible --name "^ /" >/dev/null 2>&1 && break
         sleep 0.2

@@ -5,14 +5,11 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$(cd "$1" && pwd)"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
-[ -n "$E2E_SHOT_DIR" ] && mkdir -p "$E2E_SHOT_DIR"
 command -v pdftoppm >/dev/null || { echo "E2E SKIP: grab_print needs pdftoppm (poppler-utils)"; exit 0; }
 
 e2e_start_x
 export VEDRAL_NO_AUDIO=1
-mkdir -p "$XDG_CONFIG_HOME/Vedral"
-printf '[UserDef]\nLanguage=EN\n' > "$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+e2e_settings
 
 media="$E2E_TMP/media"
 mkdir -p "$media"
@@ -21,8 +18,6 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc=size=320x24
 convert -size 400x300 xc:'#2050a0' -fill '#c03030' -draw 'rectangle 0,0 199,149' "$media/photo.bmp" 2>/dev/null \
     || e2e_fail "no picture made"
 
-shot() { [ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/$1"; }
-alive() { kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended: $(tail -5 "$E2E_TMP/vedral.log")"; }
 
 main_window() {
     local wins main="" mainx=999999 x w
@@ -57,21 +52,21 @@ close_main() {
 e2e_run_vedral "$bin" "$media/clip.avi"
 main=$(main_window " clip.avi  - Vedral ") || e2e_fail "no main window with the movie"
 sleep 3
-alive
+e2e_alive
 e2e_settle "$main" || e2e_fail "the window did not come forward"
 sleep 0.3
 xdotool key --clearmodifiers F8
 dlg=$(wait_dialog "Grab current image to a file") || e2e_fail "no grab dialog"
 sleep 0.5
-shot "grab_dialog.png"
+e2e_shot "grab_dialog.png"
 xdotool windowactivate --sync "$dlg" 2>/dev/null
 xdotool key --clearmodifiers Return
 grabbed="$media/clip_(1).bmp"
 for _ in $(seq 1 100); do [ -s "$grabbed" ] && break; sleep 0.2; done
 [ -s "$grabbed" ] || e2e_fail "no bitmap at $grabbed: $(ls "$media")"
 sleep 1
-alive
-shot "after_grab.png"
+e2e_alive
+e2e_shot "after_grab.png"
 size=$(identify -format '%w %h' "$grabbed")
 [ "$size" = "319 239" ] || e2e_fail "grabbed bitmap is $size, not the movie's 320 x 240 less one pixel"
 mean=$(convert "$grabbed" -colorspace Gray -format '%[fx:mean]' info:)
@@ -90,7 +85,7 @@ sleep 0.3
 xdotool key --clearmodifiers alt+p
 pdlg=$(wait_dialog "^Print") || e2e_fail "no print dialog"
 sleep 0.5
-shot "print_dialog.png"
+e2e_shot "print_dialog.png"
 xdotool windowactivate --sync "$pdlg" 2>/dev/null
 xdotool key --clearmodifiers Return
 pdf=""
@@ -101,7 +96,7 @@ for _ in $(seq 1 100); do
 done
 [ -n "$pdf" ] || e2e_fail "no PDF was printed"
 sleep 1
-alive
+e2e_alive
 pdftoppm -r 96 -png -singlefile "$pdf" "$E2E_TMP/page" || e2e_fail "the PDF does not render"
 [ -n "$E2E_SHOT_DIR" ] && cp "$E2E_TMP/page.png" "$E2E_SHOT_DIR/printed_page.png"
 # The picture's extent on the page (everything that is not white), at 96 pixels to the inch.

@@ -5,7 +5,6 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$1"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
 command -v ffmpeg >/dev/null || { echo "E2E SKIP: no ffmpeg"; exit 0; }
 
 e2e_start_x
@@ -26,13 +25,11 @@ ff -f lavfi -i "testsrc2=size=160x120:rate=25:duration=20" -c:v mpeg4 -q:v 5 "$p
 ff -f lavfi -i "smptebars=size=160x120:rate=25:duration=20" -c:v mpeg1video -b:v 300k -f mpeg "$pics/q3.mpg"
 ff -f lavfi -i "mandelbrot=size=160x120:rate=25" -t 20 -c:v mjpeg -q:v 5 "$pics/q4.avi"
 
-mkdir -p "$XDG_CONFIG_HOME/Vedral"
-printf '[UserDef]\nLanguage=EN\nPath=%s\n' "$pics" > "$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+e2e_settings "Path=$pics"
 e2e_run_vedral "$bin"
 
 # The index window takes the folder as its caption once its page is built.
-index=$(e2e_wait_windows " $pics" 1) || e2e_fail "no index window: $(cat "$E2E_TMP/vedral.log")"
-index=$(printf '%s\n' "$index" | head -n1)
+index=$(e2e_wait_window " $pics") || e2e_fail "no index window: $(cat "$E2E_TMP/vedral.log")"
 sleep 1.5
 # Play all: the first button of the bar (2020, 7815 twips: 135, 521 pixels; 25 x 22).
 xdotool mousemove --window "$index" 147 532 click 1

@@ -1,6 +1,7 @@
 # Shared helpers of the end-to-end checks: a private X server with a window manager, and the program
 # started with a fresh HOME. Source it; call e2e_start_x, then e2e_run_vedral ARGS...
 set -u
+E2E_SHOT_DIR="${E2E_SHOT_DIR:-}" # screenshots go there when it is set
 
 e2e_fail() {
     echo "E2E FAIL: $*" >&2
@@ -123,3 +124,29 @@ e2e_settle() {
     echo "window $win did not settle: active window and geometry last: $cur" >&2
     return 1
 }
+
+# Writes the program's settings: [UserDef] with English chosen (no language window) and the LINEs given,
+# one a line ("Path=...", or further sections).
+e2e_settings() {
+    mkdir -p "$XDG_CONFIG_HOME/Vedral"
+    { printf '[UserDef]\nLanguage=EN\n'; [ $# -gt 0 ] && printf '%s\n' "$@"; } >"$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+}
+
+# Waits for a visible window named exactly NAME, as e2e_wait_windows does; prints the first one's id.
+e2e_wait_window() {
+    local ids
+    ids=$(e2e_wait_windows "$1" 1 "${2:-100}") || return 1
+    printf '%s\n' "$ids" | head -n1
+}
+
+# Keeps a screenshot of the screen as E2E_SHOT_DIR/NAME (".png" added to a NAME without it) when it is set.
+e2e_shot() {
+    [ -n "$E2E_SHOT_DIR" ] || return 0
+    local name="$1"
+    case "$name" in *.png) ;; *) name="$name.png" ;; esac
+    mkdir -p "$E2E_SHOT_DIR"
+    import -display "$DISPLAY" -window root "$E2E_SHOT_DIR/$name"
+}
+
+# Fails when the program has ended, with the end of its output.
+e2e_alive() { kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended: $(tail -5 "$E2E_TMP/vedral.log")"; }

@@ -5,7 +5,6 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$1"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
 
 e2e_start_x
 
@@ -13,12 +12,10 @@ pics="$E2E_TMP/pics"
 mkdir -p "$pics"
 convert -size 640x480 xc:red "$pics/a.jpg"
 convert -size 64x48 xc:green "$pics/b.jpg"
-mkdir -p "$XDG_CONFIG_HOME/Vedral"
-printf '[UserDef]\nLanguage=EN\n' >"$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+e2e_settings
 
 e2e_run_vedral "$bin" "$pics/a.jpg"
-main=$(e2e_wait_windows " a.jpg  - Vedral " 1) || e2e_fail "the main window did not show a.jpg"
-main=$(printf '%s\n' "$main" | head -n1)
+main=$(e2e_wait_window " a.jpg  - Vedral ") || e2e_fail "the main window did not show a.jpg"
 
 # "X Y WIDTH HEIGHT" of the client area in root coordinates.
 geometry() {
@@ -66,7 +63,7 @@ check_round() {
     maximised || e2e_fail "$how: the window left the maximised state by itself"
     read -r _ _ mw mh <<<"$(geometry)"
     [ "$mw" -ge 1500 ] && [ "$mh" -ge 1100 ] || e2e_fail "$how: the maximised window is $(geometry)"
-    [ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/maximised-$how.png"
+    e2e_shot "maximised-$how.png"
 
     $do_restore
     wait_for sh -c "! xprop -id $main _NET_WM_STATE | grep -q MAXIMIZED" || e2e_fail "$how: the window stayed maximised"
@@ -74,7 +71,7 @@ check_round() {
     local after
     after=$(geometry)
     [ "$after" = "$before" ] || e2e_fail "$how: restored to $after, before the maximise it was $before"
-    [ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/restored-$how.png"
+    e2e_shot "restored-$how.png"
 }
 
 toggle() { wmctrl -i -r "$main" -b toggle,maximized_vert,maximized_horz; }

@@ -5,7 +5,6 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$1"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
 
 e2e_start_x
 
@@ -18,20 +17,11 @@ convert -size 360x300 xc:lightblue "BMP3:$pics/Holiday/h2.bmp"
 target="$pics/Holiday"
 
 # English already chosen, so that no language window comes; the history holds the target folder.
-mkdir -p "$XDG_CONFIG_HOME/Vedral"
-cat >"$XDG_CONFIG_HOME/Vedral/Vedral.ini" <<EOF
-[UserDef]
-Language=EN
-Path=$pics/start
-
-[URL]
-0=$target
-EOF
+e2e_settings "Path=$pics/start" "" "[URL]" "0=$target"
 
 e2e_run_vedral "$bin"
 # The main window's caption names the shown picture.
-main=$(e2e_wait_windows " s1.bmp  - Vedral " 1) || e2e_fail "the main window did not show the start folder's picture"
-main=$(printf '%s\n' "$main" | head -n1)
+main=$(e2e_wait_window " s1.bmp  - Vedral ") || e2e_fail "the main window did not show the start folder's picture"
 sleep 1
 e2e_settle "$main" || e2e_fail "the window did not come forward"
 sleep 0.3
@@ -58,7 +48,7 @@ n=$(( ${#target} - 4 ))
 prefix="${target:0:$n}"
 xdotool type --delay 60 "$prefix"
 sleep 0.5
-[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/pathbox_completed.png"
+e2e_shot pathbox_completed.png
 xdotool key Return
 caption_is " h1.bmp  - Vedral " || e2e_fail "Enter on the completed path did not open $target"
 
@@ -74,11 +64,11 @@ for p in "120 300" "180 350" "250 400"; do
 done
 xdotool mouseup 1
 sleep 0.5
-[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/crop_rectangle.png"
+e2e_shot crop_rectangle.png
 kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended while cropping"
 xdotool key Escape
 sleep 0.3
-[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/crop_escaped.png"
+e2e_shot crop_escaped.png
 kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended after Escape"
 
 e2e_settle "$main" || e2e_fail "the window did not come forward"

@@ -4,19 +4,16 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$1"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
 
 e2e_start_x
 pics="$E2E_TMP/pics"
 mkdir -p "$pics"
 convert -size 64x48 xc:blue "$pics/a.bmp" && convert -size 64x48 xc:red "$pics/b.bmp" || e2e_fail "no fixtures"
 b_sum=$(md5sum <"$pics/b.bmp")
-mkdir -p "$XDG_CONFIG_HOME/Vedral"
-printf '[UserDef]\nLanguage=EN\nPath=%s\n' "$pics" >"$XDG_CONFIG_HOME/Vedral/Vedral.ini"
+e2e_settings "Path=$pics"
 
 e2e_run_vedral "$bin"
-main=$(e2e_wait_windows " a.bmp  - Vedral " 1) || e2e_fail "a.bmp is not shown at the start"
-main=$(printf '%s\n' "$main" | head -n1)
+main=$(e2e_wait_window " a.bmp  - Vedral ") || e2e_fail "a.bmp is not shown at the start"
 sleep 1
 
 # Waits until the active window has the name (a regular expression).
@@ -40,7 +37,7 @@ sleep 0.3
 xdotool type --delay 30 "b.bmp"
 xdotool key Return
 wait_active "Error Renaming File" || e2e_fail "no message about the refused rename"
-[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/refused.png"
+e2e_shot refused.png
 xdotool key Return
 sleep 1
 
@@ -60,7 +57,7 @@ for _ in $(seq 1 50); do
 done
 [ -f "$pics/a.bmp" ] && e2e_fail "Delete did not act on the shown a.bmp"
 [ -f "$pics/b.bmp" ] && [ "$(md5sum <"$pics/b.bmp")" = "$b_sum" ] || e2e_fail "Delete acted on b.bmp"
-[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/after-delete.png"
+e2e_shot after-delete.png
 
 e2e_settle "$main" || e2e_fail "the window did not come forward"
 xdotool key --clearmodifiers alt+F4

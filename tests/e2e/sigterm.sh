@@ -4,7 +4,6 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$1"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
 
 e2e_start_x
 
@@ -18,8 +17,7 @@ mkdir -p "$XDG_CONFIG_HOME/Vedral"
 for sig in TERM INT; do
     printf '[UserDef]\nLanguage=EN\n' >"$ini"
     e2e_run_vedral "$bin" "$pics/b.jpg"
-    main=$(e2e_wait_windows " b.jpg  - Vedral " 1) || e2e_fail "the main window did not show b.jpg"
-    main=$(printf '%s\n' "$main" | head -n1)
+    main=$(e2e_wait_window " b.jpg  - Vedral ") || e2e_fail "the main window did not show b.jpg"
     sleep 0.5
     # The toolbar's "Add to list" (cmdAdd at 3090, 2460 twips) puts the shown file on the image list.
     xdotool mousemove --window "$main" $((3090 / 15 + 10)) $((2460 / 15 + 8)) click 1

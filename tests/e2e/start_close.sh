@@ -4,21 +4,18 @@
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 bin="$1"
-E2E_SHOT_DIR="${E2E_SHOT_DIR:-}"
 
 e2e_start_x
 e2e_run_vedral "$bin"
 
 # The language window comes first, alone.
-lang=$(e2e_wait_windows " Vedral" 1) || e2e_fail "no language window"
-lang=$(printf '%s\n' "$lang" | head -n1)
+lang=$(e2e_wait_window " Vedral") || e2e_fail "no language window"
 sleep 0.5
 # Press "English" as a user would: a click in the middle of the button.
 xdotool mousemove --window "$lang" 97 59 click 1
 # The main window keeps " Vedral"; the index window beside it shows the folder it lists.
 sleep 1
-main=$(e2e_wait_windows " Vedral" 1) || e2e_fail "the main window did not appear"
-main=$(printf '%s\n' "$main" | head -n1)
+main=$(e2e_wait_window " Vedral") || e2e_fail "the main window did not appear"
 index=""
 for _ in $(seq 1 50); do
     index=$(xdotool search --onlyvisible --name "^ /" 2>/dev/null | head -n1)
@@ -27,7 +24,7 @@ for _ in $(seq 1 50); do
 done
 [ -n "$index" ] || e2e_fail "the index window did not appear"
 [ "$(e2e_window_x "$index")" -gt "$(e2e_window_x "$main")" ] || e2e_fail "the index window is not right of the main window"
-[ -n "$E2E_SHOT_DIR" ] && import -window root "$E2E_SHOT_DIR/start.png"
+e2e_shot start.png
 e2e_settle "$main" || e2e_fail "the window did not come forward"
 sleep 0.3
 xdotool key --clearmodifiers alt+F4
