@@ -105,10 +105,21 @@ e2e_wait_new_window() {
     return 1
 }
 
+# Clicks the middle of WINDOW's title bar (the frame's strip above the client area).
+e2e_click_title() {
+    local geo x y w
+    geo=$(xdotool getwindowgeometry "$1" 2>/dev/null) || return 1
+    x=$(printf '%s\n' "$geo" | sed -n 's/.*Position: \([0-9-]*\),.*/\1/p')
+    y=$(printf '%s\n' "$geo" | sed -n 's/.*Position: [0-9-]*,\([0-9-]*\).*/\1/p')
+    w=$(printf '%s\n' "$geo" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+    [ -n "$x" ] && [ -n "$y" ] && [ -n "$w" ] || return 1
+    xdotool mousemove $((x + w / 2)) $((y - 8)) click 1
+}
+
 # Waits until WINDOW is the active window and its place and size have stopped changing (the window manager
 # and the program's own start-up both move windows after they are mapped).
 e2e_settle() {
-    local win="$1" last="" cur same=0
+    local win="$1" last="" cur same=0 tries=0
     for _ in $(seq 1 100); do
         cur="$(xdotool getactivewindow 2>/dev/null) $(xdotool getwindowgeometry "$win" 2>/dev/null | tr '\n' ' ')"
         if [ "$cur" = "$last" ] && [ "${cur%% *}" = "$win" ]; then
@@ -116,7 +127,16 @@ e2e_settle() {
             [ "$same" -ge 3 ] && return 0
         else
             same=0
-            [ "${cur%% *}" = "$win" ] || xdotool windowactivate "$win" 2>/dev/null
+            if [ "${cur%% *}" != "$win" ]; then
+                tries=$((tries + 1))
+                # A request the window manager lets pass may go unanswered under load; a click on the
+                # title bar, as a user would, is never refused.
+                if [ $((tries % 10)) -eq 0 ]; then
+                    e2e_click_title "$win"
+                else
+                    xdotool windowactivate "$win" 2>/dev/null
+                fi
+            fi
         fi
         last="$cur"
         sleep 0.1
