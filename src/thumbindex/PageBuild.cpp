@@ -149,6 +149,7 @@ void FrmIndex::PrestartPage(int page, const QString& shownName)
     installPictureDecoders();
     earlyBox_ = thumbBox();
     early_ = std::make_unique<ThumbLoader>(earlyBox_, FullPictureBudget);
+    ThumbLoader::narrow(true);
     earlyFolder_ = G().CurFolder;
     earlyPage_ = page;
     queuePage(*early_, page, shownName);
@@ -176,6 +177,7 @@ void FrmIndex::Carica_Preview()
     // The page's pictures are decoded ahead, from now on, while the cells are cleared and filled: those of a
     // page started before the build (beside the main window's picture) are taken over.
     installPictureDecoders();
+    ThumbLoader::narrow(false); // the main window's picture is shown by now
     const QSize box = thumbBox();
     if (early_ && earlyFolder_ == g.CurFolder && earlyPage_ == g.IndexPage && earlyBox_ == box) {
         loader_ = std::move(early_);

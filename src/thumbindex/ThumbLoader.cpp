@@ -96,6 +96,14 @@ private:
 namespace
 {
 
+// One core is left to the window, which fills the cells meanwhile; a quarter of them while the main picture
+// decodes too, so that it is not held up by the page.
+int workers(bool narrowed)
+{
+    const int cores = QThread::idealThreadCount();
+    return narrowed ? std::max(2, cores / 4) : std::max(2, cores - 1);
+}
+
 std::atomic<int>& pendingCount()
 {
     static std::atomic<int> n{0};
@@ -120,8 +128,7 @@ QThreadPool& ThumbLoader::pool()
         // Each worker would otherwise keep its own malloc arena holding what its last decodes freed.
         ::mallopt(M_ARENA_MAX, 4);
         auto* tp = new QThreadPool;
-        // One core is left to the window, which fills the cells meanwhile.
-        tp->setMaxThreadCount(std::max(2, QThread::idealThreadCount() - 1));
+        tp->setMaxThreadCount(workers(false));
         tp->setExpiryTimeout(30000);
         return tp;
     }();
@@ -180,6 +187,8 @@ void ThumbLoader::add(const QString& path)
 }
 
 int ThumbLoader::pending() { return pendingCount().load(); }
+
+void ThumbLoader::narrow(bool on) { pool().setMaxThreadCount(workers(on)); }
 
 bool ThumbLoader::has(const QString& path) const
 {

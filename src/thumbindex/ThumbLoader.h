@@ -53,6 +53,8 @@ public:
     static QThreadPool& pool();
     // Decodes queued or running, of every loader.
     static int pending();
+    // While narrowed (the main window's picture decodes beside a page started early) fewer workers take decodes.
+    static void narrow(bool on);
 
 private:
     struct Shared;
