@@ -18,19 +18,6 @@ convert -size 1600x1000 gradient:'#f0c040'-'#2050a0' -fill '#ffffff' -draw 'circ
 ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc=size=320x240:rate=25:duration=30" \
     -c:v mpeg4 -q:v 4 "$media/clip.avi" || e2e_fail "no movie made"
 
-
-# The main window is the left one of the main and index windows.
-main_window() {
-    local wins main="" mainx=999999 x w
-    wins=$(e2e_wait_windows "$1" 1) || return 1
-    for w in $wins; do
-        x=$(e2e_window_x "$w")
-        if [ "$x" -lt "$mainx" ]; then mainx=$x; main=$w; fi
-    done
-    printf '%s\n' "$main"
-}
-
-
 close_main() {
     e2e_settle "$1" || e2e_fail "the main window did not settle before its close"
     xdotool key --clearmodifiers alt+F4
@@ -40,7 +27,7 @@ close_main() {
 
 # --- A photo, then "Fit window" -----------------------------------------------------------------------------
 e2e_run_vedral "$bin" "$media/photo.jpg"
-main=$(main_window " photo.jpg  - Vedral ") || e2e_fail "no main window with the photo"
+main=$(e2e_leftmost_window " photo.jpg  - Vedral ") || e2e_fail "no main window with the photo"
 e2e_settle "$main" || e2e_fail "the main window did not settle"
 e2e_alive
 e2e_shot "photo_full.png"
@@ -59,7 +46,7 @@ close_main "$main"
 
 # --- A movie, playing ---------------------------------------------------------------------------------------
 e2e_run_vedral "$bin" "$media/clip.avi"
-main=$(main_window " clip.avi  - Vedral ") || e2e_fail "no main window with the movie"
+main=$(e2e_leftmost_window " clip.avi  - Vedral ") || e2e_fail "no main window with the movie"
 sleep 3
 e2e_alive
 e2e_shot "movie.png"

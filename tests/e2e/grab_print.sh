@@ -18,17 +18,6 @@ ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "testsrc=size=320x24
 convert -size 400x300 xc:'#2050a0' -fill '#c03030' -draw 'rectangle 0,0 199,149' "$media/photo.bmp" 2>/dev/null \
     || e2e_fail "no picture made"
 
-
-main_window() {
-    local wins main="" mainx=999999 x w
-    wins=$(e2e_wait_windows "$1" 1) || return 1
-    for w in $wins; do
-        x=$(e2e_window_x "$w")
-        if [ "$x" -lt "$mainx" ]; then mainx=$x; main=$w; fi
-    done
-    printf '%s\n' "$main"
-}
-
 # Waits for a visible window whose name holds TEXT; prints its id.
 wait_dialog() {
     local id
@@ -50,7 +39,7 @@ close_main() {
 
 # --- F8 on the playing movie --------------------------------------------------------------------------------
 e2e_run_vedral "$bin" "$media/clip.avi"
-main=$(main_window " clip.avi  - Vedral ") || e2e_fail "no main window with the movie"
+main=$(e2e_leftmost_window " clip.avi  - Vedral ") || e2e_fail "no main window with the movie"
 sleep 3
 e2e_alive
 e2e_settle "$main" || e2e_fail "the window did not come forward"
@@ -78,7 +67,7 @@ close_main "$main"
 # --- Alt+P on a picture, printed into a PDF -----------------------------------------------------------------
 cd "$HOME" || e2e_fail "no home"
 e2e_run_vedral "$bin" "$media/photo.bmp"
-main=$(main_window " photo.bmp  - Vedral ") || e2e_fail "no main window with the picture"
+main=$(e2e_leftmost_window " photo.bmp  - Vedral ") || e2e_fail "no main window with the picture"
 sleep 1
 e2e_settle "$main" || e2e_fail "the window did not come forward"
 sleep 0.3

@@ -85,6 +85,17 @@ e2e_wait_exit() {
 # Window x position (root coordinates).
 e2e_window_x() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*\),.*/\1/p'; }
 
+# Waits for windows named exactly NAME and prints the leftmost (the main window, left of the index window).
+e2e_leftmost_window() {
+    local wins main="" mainx=999999 x w
+    wins=$(e2e_wait_windows "$1" 1) || return 1
+    for w in $wins; do
+        x=$(e2e_window_x "$w")
+        if [ "$x" -lt "$mainx" ]; then mainx=$x; main=$w; fi
+    done
+    printf '%s\n' "$main"
+}
+
 # The program's visible windows (its menus and boxes included), one id a line, sorted.
 e2e_app_windows() { xdotool search --onlyvisible --pid "$E2E_APP_PID" 2>/dev/null | sort; }
 

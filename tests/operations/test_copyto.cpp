@@ -1,10 +1,7 @@
 // Copy of the shown file through the Open dialog used as a save picker, with the replace question of the real
 // file service answered by scripted message boxes.
-#include "../mainwindow/StartupFixture.h"
-#include "fakes/FakeFileDialogs.h"
-#include "platform/ShellFileOps.h"
+#include "FileDialogFixture.h"
 #include "runtime/Globals.h"
-#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,27 +18,8 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class CopyToTest : public StartupTest {
+class CopyToTest : public FileDialogTest {
 protected:
-    void SetUp() override
-    {
-        StartupTest::SetUp();
-        setShellFileOps(makeRealShellFileOps());
-        auto d = std::make_unique<FakeFileDialogs>();
-        dialogs = d.get();
-        setFileDialogs(std::move(d));
-        setSetting("UserDef", "Language", "EN");
-    }
-    void TearDown() override
-    {
-        StartupTest::TearDown();
-        setFileDialogs(nullptr);
-        setShellFileOps(nullptr);
-    }
-    QString picture(const QString& rel, QColor c = Qt::blue)
-    {
-        return writePicture(env.root() + "/" + rel, {4, 3}, c);
-    }
     FrmMain& startOnShowing(const QString& folder, const QString& name)
     {
         setSetting("UserDef", "Path", folder);
@@ -52,14 +30,6 @@ protected:
         vb::DoEvents();
         return m;
     }
-    void choose(const QString& path)
-    {
-        OpenDialogResult r;
-        r.ok = !path.isEmpty();
-        r.path = path;
-        dialogs->openResults.push_back(r);
-    }
-    FakeFileDialogs* dialogs = nullptr;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // Move, rename, delete and properties of the shown file, on real temporary folders with the real file service
 // answering through scripted message boxes.
-#include "../mainwindow/StartupFixture.h"
+#include "FileDialogFixture.h"
 #include "common/Immutable.h"
 #include "common/ModalDriver.h"
 #include "imagelist/frmList.h"
@@ -24,28 +24,13 @@ using namespace vedral::test;
 
 namespace {
 
-class FileCommandsTest : public StartupTest {
+class FileCommandsTest : public FileDialogTest {
 protected:
-    void SetUp() override
-    {
-        StartupTest::SetUp();
-        setShellFileOps(makeRealShellFileOps());
-        auto d = std::make_unique<FakeFileDialogs>();
-        dialogs = d.get();
-        setFileDialogs(std::move(d));
-        setSetting("UserDef", "Language", "EN");
-    }
     void TearDown() override
     {
         if (techRenLoaded())
             techRenRef().destroy();
-        StartupTest::TearDown();
-        setFileDialogs(nullptr);
-        setShellFileOps(nullptr);
-    }
-    QString picture(const QString& rel, QColor c = Qt::blue)
-    {
-        return writePicture(env.root() + "/" + rel, {4, 3}, c);
+        FileDialogTest::TearDown();
     }
     FrmMain& startOn(const QString& folder)
     {
@@ -80,8 +65,6 @@ protected:
                 return true;
         return false;
     }
-
-    FakeFileDialogs* dialogs = nullptr;
 };
 
 } // namespace

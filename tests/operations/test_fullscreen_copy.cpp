@@ -1,8 +1,6 @@
 // The full screen's own "Copy to": a dialog that belongs to the full-screen window, opened in the browsed
 // folder with the shown name; it remembers no folder and reloads nothing.
-#include "../mainwindow/StartupFixture.h"
-#include "fakes/FakeFileDialogs.h"
-#include "platform/ShellFileOps.h"
+#include "FileDialogFixture.h"
 #include "runtime/Globals.h"
 #include "runtime/Timer.h"
 #include "view/frmFull.h"
@@ -15,32 +13,7 @@ using namespace vedral::test;
 
 namespace {
 
-class FullScreenCopyTest : public StartupTest {
-protected:
-    void SetUp() override
-    {
-        StartupTest::SetUp();
-        setShellFileOps(makeRealShellFileOps());
-        auto d = std::make_unique<FakeFileDialogs>();
-        dialogs = d.get();
-        setFileDialogs(std::move(d));
-        setSetting("UserDef", "Language", "EN");
-    }
-    void TearDown() override
-    {
-        StartupTest::TearDown();
-        setFileDialogs(nullptr);
-        setShellFileOps(nullptr);
-    }
-    void choose(const QString& path)
-    {
-        OpenDialogResult r;
-        r.ok = !path.isEmpty();
-        r.path = path;
-        dialogs->openResults.push_back(r);
-    }
-    FakeFileDialogs* dialogs = nullptr;
-};
+class FullScreenCopyTest : public FileDialogTest {};
 
 } // namespace
 
