@@ -93,15 +93,21 @@ void FrmMain::CboURL_Change()
         return;
     PauseSlideshow();
 
-    const QString typed = trimBlanks(CboURL->Text()).toUpper();
-    const int n = static_cast<int>(typed.size());
     // A shorter text means the user is deleting: nothing is completed.
-    if (n < UrlTypedLen) {
-        UrlTypedLen = n;
+    if (const int len = static_cast<int>(trimBlanks(CboURL->Text()).size()); len < UrlTypedLen) {
+        UrlTypedLen = len;
         return;
     }
     UrlBusy = true;
     vb::DoEvents();
+    // Keys typed during the yield are in the text now (their own changes were skipped): complete that text.
+    const QString typed = trimBlanks(CboURL->Text()).toUpper();
+    const int n = static_cast<int>(typed.size());
+    if (n < UrlTypedLen) {
+        UrlTypedLen = n;
+        UrlBusy = false;
+        return;
+    }
     // One past the last entry reads "", whose candidate is the bare separator.
     for (int i = 0; i <= CboURL->ListCount(); ++i) {
         const QString candidate = withSeparator(CboURL->List(i));

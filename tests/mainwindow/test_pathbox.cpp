@@ -110,6 +110,20 @@ TEST_F(PathBoxTest, TypingCompletesFromTheHistoryAndDeletingDoesNot)
     EXPECT_EQ(listed(m), QStringList({"/d/Photos", "/d/Photos/2000"})) << "typing changes no list";
 }
 
+// A key that arrives while a completion yields is part of what is completed, not overwritten by it.
+TEST_F(PathBoxTest, AKeyTypedDuringACompletionIsKept)
+{
+    FrmMain& m = startWithHistory({QStringLiteral("/d/Photos")});
+    edit(m)->selectAll();
+    QTest::keyClicks(edit(m), QStringLiteral("/d/"));
+    edit(m)->setText(QStringLiteral("/d/"));
+    m.UrlTypedLen = 3;
+    // Queued now, delivered by the yield inside the change that the P below raises.
+    QCoreApplication::postEvent(edit(m), new QKeyEvent(QEvent::KeyPress, Qt::Key_H, Qt::NoModifier, QStringLiteral("h")));
+    QTest::keyClick(edit(m), Qt::Key_P);
+    EXPECT_EQ(shown(m), "/d/Ph[otos/]");
+}
+
 TEST_F(PathBoxTest, AnEntryPlusTheSeparatorCompletesNothing)
 {
     FrmMain& m = startWithHistory({QStringLiteral("/d/Photos"), QStringLiteral("/e/Music")});
