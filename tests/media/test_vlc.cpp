@@ -138,10 +138,14 @@ TEST_P(VlcClip, LoadsPlaysPausesSeeksStopsAndEnds)
 
     p->setPlayPosition(1.0);
     EXPECT_DOUBLE_EQ(p->PlayPosition(), 1.0);
+    QElapsedTimer playing;
+    playing.start();
     p->StartPlay();
     QTest::qWait(300);
-    EXPECT_GE(p->PlayPosition(), 1.0);
-    EXPECT_LT(p->PlayPosition(), 1.9);
+    // Played on from 1 s: never further than the time that went by (a loaded machine may take longer).
+    const double at = p->PlayPosition();
+    EXPECT_GE(at, 1.0);
+    EXPECT_LE(at, 1.0 + playing.elapsed() / 1000.0 + 0.15);
 
     p->StopPlay();
     EXPECT_EQ(p->PlayerState(), 0);
