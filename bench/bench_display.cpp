@@ -5,6 +5,7 @@
 #include "core/State.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Registrations.h"
+#include "mainwindow/FrmMainProbe.h"
 #include "mainwindow/frmMain.h"
 #include "fakes/FakeHelpViewer.h"
 #include "fakes/FakeMessageBoxes.h"
@@ -52,12 +53,12 @@ FrmMain& startMain()
     setMessageBoxes(std::make_unique<FakeMessageBoxes>());
     setHelpViewer(std::make_unique<FakeHelpViewer>());
     FrmMain& f = frmMain();
-    f.SkipResize = true;
+    FrmMainProbe::SkipResize(f) = true;
     f.Move(f.Left(), f.Top(), 12000, 9000);
-    f.SkipResize = false;
+    FrmMainProbe::SkipResize(f) = false;
     G().CycleOn = false;
     G().FileList = QStringList{name};
-    f.ListFolder = folder;
+    FrmMainProbe::ListFolder(f) = folder;
     G().CurFolder = folder;
     return f;
 }
@@ -101,7 +102,7 @@ void BM_DisplayToShown(benchmark::State& state)
         f.Mostra_Image(false, name, QString(), false, 0);
         paint(f);
     }
-    state.counters["fit_percent"] = f.ZoomPercent;
+    state.counters["fit_percent"] = FrmMainProbe::ZoomPercent(f);
 }
 BENCHMARK(BM_DisplayToShown)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Registrations.h"
+#include "mainwindow/FrmMainProbe.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
 #include "fakes/FakeHelpViewer.h"
@@ -34,9 +35,9 @@ FrmMain& startMain()
     setMessageBoxes(std::make_unique<FakeMessageBoxes>());
     setHelpViewer(std::make_unique<FakeHelpViewer>());
     FrmMain& f = frmMain();
-    f.SkipResize = true;
+    FrmMainProbe::SkipResize(f) = true;
     f.Move(f.Left(), f.Top(), 15000, 11000);
-    f.SkipResize = false;
+    FrmMainProbe::SkipResize(f) = false;
     f.Show();
     G().CycleOn = false;
     G().IndexLoading = 0;
@@ -52,7 +53,7 @@ void paint(FrmMain& f)
 void useFolder(FrmMain& f, const QString& folder, const QStringList& names)
 {
     G().FileList = names;
-    f.ListFolder = folder;
+    FrmMainProbe::ListFolder(f) = folder;
     G().CurFolder = folder;
     G().CurIndex = -1;
 }
@@ -107,7 +108,7 @@ void BM_FirstPictureIn100kFolder(benchmark::State& state)
         f.Dir1->setPath(folder);
         G().EventsOn = true;
         G().CurFolder = folder;
-        f.ListFolder = folder;
+        FrmMainProbe::ListFolder(f) = folder;
         G().TypeKey = QStringLiteral("ALLSUP");
         G().PendingFile = QStringLiteral("img50000.jpg");
         f.Carica_ListaImages(QString());

@@ -47,7 +47,7 @@ void FrmMain::Form_Unload(int& Cancel)
     ignoringErrors([this] { SaveSettings(); });
     Ending = true;
     // Ends the event loop and every loop nested in it (a modal box still open returns at once).
-    if (MainLoopRunning)
+    if (mainLoopRunning_)
         QCoreApplication::exit(0);
 }
 

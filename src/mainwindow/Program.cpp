@@ -28,9 +28,9 @@ int runProgram(QApplication& app)
     // Closed while it loaded: a failing save leaves AppClosing false, but the main window is gone all the same.
     if (G().AppClosing || !frmMainLoaded())
         return 0;
-    FrmMain::MainLoopRunning = true;
+    FrmMain::setMainLoopRunning(true);
     const int rc = app.exec();
-    FrmMain::MainLoopRunning = false;
+    FrmMain::setMainLoopRunning(false);
     return rc;
 }
 

@@ -88,17 +88,6 @@ public:
     vb::MenuItem SFCrop{QStringLiteral("SFCrop")};
     vb::MenuItem* menu(const QString& name);
 
-    // Fields of the window.
-    QString AppDrive;
-    QString ListFolder;
-    QString WorkPath;
-    int UrlTypedLen = 0;
-    bool UrlBusy = false;
-    bool SkipResize = false;
-    bool OptionClickOn = false;
-    double ZoomPercent = 0;
-    double FitPercent = 0;
-
     // Start-up.
     void Form_Load() override;
     void Form_Unload(int& Cancel) override;
@@ -124,8 +113,9 @@ public:
     void ClearView();
     // The file the player holds ("" when none).
     QString MovieFileOfPlayer() const;
+    // The folder the file list was read from.
+    const QString& listFolder() const { return ListFolder; }
 
-    // --- browsing members (drives, folder change, type filter, refresh, slideshow) ---
     // What the shell answered when a folder was explored (from here or from the index window).
     void noteExplored(int shellResult);
 
@@ -176,9 +166,7 @@ public:
     static inline std::function<void(int page, const QString& shownName)> IndexPagePrestart;
     void hideIndexGrid();
     void requestIndexPage();
-    // --- end browsing members ---
 
-    // --- drops members ---
     // The one drop handler of the main and index windows: the first dropped file, or a text path ("FILE:"
     // stripped), is shown or its folder opened under All Supported.
     void HandleDropData(vb::DataObject& Data);
@@ -187,14 +175,6 @@ public:
     // Hands the browser control's and the index window's drops to HandleDropData.
     void wireDrops();
     void showFirstAfterRefresh();
-    // --- end drops members ---
-
-    // --- layout members (resize, crop, path box, keyboard) ---
-    // Resize: the fit factors of the re-fit and the browser's area.
-    float FitFactor = 0, FitFactorX = 0, FitFactorY = 0;
-    float AreaHeight = 0, AreaWidth = 0;
-    // How often the layout ran (tests read it).
-    int layoutCount = 0;
 
     // Path box and its history.
     void Inserisci_URL(const QString& Path);
@@ -203,9 +183,6 @@ public:
     void CboURL_DropDown();
     void CboURL_Scroll();
     void cmdClear_Click();
-
-    // The command the last key ran, "" when it ran none (tests read it).
-    QString lastKeyCommand;
 
     // Crop selection: a rectangle over ImgEgg or MediaPlayer1, relative to the control pressed.
     void cmdRitaglia_Click();
@@ -257,17 +234,7 @@ public:
     // The viewer popup SFPOPUP in its picture and its movie variant.
     void ShowPicturePopup();
     void ShowMoviePopup();
-    // --- end layout members ---
 
-    // --- view members (display, scaling, movie commands) ---
-    // The shown file: caption text, dimensions (or duration) text, natural width in pixels.
-    QString CaptionText;
-    QString DimText;
-    float NaturalWidthPx = 0;
-    // Right edge of LabZoom taken before a scaling; LabZoom, LabPix and LabSiz are right-aligned to it.
-    float LabZoomRight = 0;
-    // What the shell answered when it last opened a presentation (the slideshow tick compares it).
-    int PptShellResult = 0;
     // The picture of a thumbnail cell by its index, for a display that reuses it (set by the index window).
     std::function<vb::Picture(int index)> CellPicture;
 
@@ -299,25 +266,7 @@ public:
     void wireViewMenus();
     // 07", 42", 3' 05": whole seconds, halves to even.
     static QString DurationText(double seconds);
-    // Counts displays, so that one that yields stops when another has started meanwhile.
-    quint64 displayGeneration = 0;
 
-private:
-    QString ShownPath() const;
-    // Puts the picture of Source into ImgEgg: "" loads the shown file, "ImgEgg" keeps it, else a cell's.
-    void LoadViewPicture(const QString& Source);
-    // Natural size (pixels) into NaturalWidthPx, DimText and the tooltip; then the pixels/cm part.
-    void NoteNaturalSize();
-    void AppendPixelsPerCm();
-    void RightAlignLabels();
-    void LayoutStatusBar();
-    vb::Picture StatusIcon();
-    bool shownByFullPath_ = false;
-
-public:
-    // --- end view members ---
-
-    // --- popups members ---
     // Whether a picture is larger than the view (as wide as the window, or as high as the view area).
     bool PictureIsPannable() const;
     // Shell Open is hidden for the types this program is the registered viewer of.
@@ -335,9 +284,10 @@ public:
     void Frame1_MouseDown(int Button, int Shift, float X, float Y);
     void mnuShellOpen_Click();
     void mnuShellEdit_Click();
-    // --- end popups members ---
 
-    // --- shutdown members (shutdown, window buttons, about box) ---
+    // The program's event loop runs (tests drive the windows without it, and must not be told to end).
+    static bool mainLoopRunning() { return mainLoopRunning_; }
+    static void setMainLoopRunning(bool on) { mainLoopRunning_ = on; }
     // Saves the image list and the preferences, marks the program as closing and unloads every other
     // window. A failing save ends it there (the error goes to the caller).
     void SaveSettings();
@@ -345,10 +295,6 @@ public:
     static inline std::function<void()> SaveFavorListHook;
     // Opens the association dialog; set by that dialog (nothing happens while unset).
     static inline std::function<void()> LinkWindowOpener;
-    // Set when the program ended; a handler that comes back from a nested loop after it does nothing more.
-    bool Ending = false;
-    // The program's event loop runs (tests drive the windows without it, and must not be told to end).
-    static inline bool MainLoopRunning = false;
     void cmdLink_Click();
     void FraFondoTop_DblClick();
     void Frame1_DblClick();
@@ -357,26 +303,15 @@ public:
     void ResetPointer();
     // The drop family hands every drop here.
     void HandleDrop(vb::DataObject& Data);
-    // --- end shutdown members ---
 
-    // --- fileops members (file operations, common dialogs) ---
-    // --- end fileops members ---
-
-    // --- imagelist members ---
     // Shows the image list window and gives it the focus.
     void cmdList_Click();
     // Connects cmdList and the image list's hooks (save at exit, index marks).
     void wireImageList();
-    // --- end imagelist members ---
 
-    // --- fullscreen members ---
-    // The player's ViewSize before it entered its own full screen; given back when it leaves.
-    int SavedDisplaySize = 0;
     // The full-screen switch itself (mnuFullScreen_Click runs it).
     void FullScreenSwitch();
-    // --- end fullscreen members ---
 
-    // --- ops members ---
     // Toolbar copy to the clipboard (mnuClipboard_Click and Ctrl+C call it).
     void cmdClip_Click();
 
@@ -392,14 +327,6 @@ public:
     void FrameCancel(FrameVariant Variant);
     // Steps 6 and 12 of the capture: the player centred in the view area, not left of the browser control.
     void CenterPlayerForCapture();
-    // The window rectangle, the player size, the play state and the tooltip one capture keeps.
-    struct FrameRun {
-        float Top = 0, Left = 0, Width = 0, Height = 0;
-        float PlayerHeight = 0, PlayerWidth = 0;
-        bool WasPlaying = false;
-        bool TipChanged = false;
-        QString Tip;
-    } frameRun;
 
     // Frame grab (mnuGrab_Click, F8 and Ctrl+A call it) and the numbered names of grabs and areas.
     void mnuGrab_Click();
@@ -414,17 +341,65 @@ public:
     void PrintCopies(const vb::Picture& Pic, int Copies, bool Presentation);
     void PrintBegin();
     void PrintEnd();
-    // --- end ops members ---
-
-    // --- index members ---
-    // --- end index members ---
-
-    // Counts list builds, so that a build started while another yields ends the older one.
-    quint64 listGeneration = 0;
 
 private:
     void createControls();
     void createMenus();
+
+    QString ShownPath() const;
+    // Puts the picture of Source into ImgEgg: "" loads the shown file, "ImgEgg" keeps it, else a cell's.
+    void LoadViewPicture(const QString& Source);
+    // Natural size (pixels) into NaturalWidthPx, DimText and the tooltip; then the pixels/cm part.
+    void NoteNaturalSize();
+    void AppendPixelsPerCm();
+    void RightAlignLabels();
+    void LayoutStatusBar();
+    vb::Picture StatusIcon();
+    bool shownByFullPath_ = false;
+
+    // The state of the window.
+    // Fields of the window.
+    QString AppDrive;
+    QString ListFolder;
+    QString WorkPath;
+    int UrlTypedLen = 0;
+    bool UrlBusy = false;
+    bool SkipResize = false;
+    bool OptionClickOn = false;
+    double ZoomPercent = 0;
+    double FitPercent = 0;
+    // Resize: the fit factors of the re-fit and the browser's area.
+    float FitFactor = 0, FitFactorX = 0, FitFactorY = 0;
+    float AreaHeight = 0, AreaWidth = 0;
+    // How often the layout ran (tests read it).
+    int layoutCount = 0;
+    // The command the last key ran, "" when it ran none (tests read it).
+    QString lastKeyCommand;
+    // The shown file: caption text, dimensions (or duration) text, natural width in pixels.
+    QString CaptionText;
+    QString DimText;
+    float NaturalWidthPx = 0;
+    // Right edge of LabZoom taken before a scaling; LabZoom, LabPix and LabSiz are right-aligned to it.
+    float LabZoomRight = 0;
+    // What the shell answered when it last opened a presentation (the slideshow tick compares it).
+    int PptShellResult = 0;
+    // Counts displays, so that one that yields stops when another has started meanwhile.
+    quint64 displayGeneration = 0;
+    // Set when the program ended; a handler that comes back from a nested loop after it does nothing more.
+    bool Ending = false;
+    // The player's ViewSize before it entered its own full screen; given back when it leaves.
+    int SavedDisplaySize = 0;
+    // The window rectangle, the player size, the play state and the tooltip one capture keeps.
+    struct FrameRun {
+        float Top = 0, Left = 0, Width = 0, Height = 0;
+        float PlayerHeight = 0, PlayerWidth = 0;
+        bool WasPlaying = false;
+        bool TipChanged = false;
+        QString Tip;
+    } frameRun;
+    // Counts list builds, so that a build started while another yields ends the older one.
+    quint64 listGeneration = 0;
+    static inline bool mainLoopRunning_ = false;
 
     // The parts of the window.
     friend class CropTool;

@@ -164,7 +164,7 @@ void FrmIndex::Carica_Preview()
     const quint64 gen = ++buildGen_;
     // The main window's neighbours wait for the page: its decodes need the memory and the cores.
     std::optional<PictureCache::Hold> holdView(std::in_place, viewPictures());
-    if (m.ListFolder == g.CurFolder && !g.CurFile.isEmpty())
+    if (m.listFolder() == g.CurFolder && !g.CurFile.isEmpty())
         viewPictures().want({}, vb::joinPath(g.CurFolder, g.CurFile));
     else
         viewPictures().want({});
@@ -474,7 +474,7 @@ void FrmIndex::Carica_Preview()
     ::malloc_trim(0);
     // The page is built: the main window's neighbours are decoded ahead now.
     holdView.reset();
-    if (!g.MovieShown && m.ListFolder == g.CurFolder && g.CurIndex >= 0 && g.CurIndex < g.FileList.size() &&
+    if (!g.MovieShown && m.listFolder() == g.CurFolder && g.CurIndex >= 0 && g.CurIndex < g.FileList.size() &&
         g.FileList.at(g.CurIndex) == g.CurFile && !m.ImgEgg->Picture().isEmpty())
         wantAround(viewPictures(), g.CurFolder, g.FileList, g.CurIndex, g.CycleOn);
     if (!yieldFor(gen))

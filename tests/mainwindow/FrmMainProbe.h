@@ -12,6 +12,23 @@ struct FrmMainProbe {
     static const CropTool& crop(const FrmMain& m) { return *m.crop_; }
     static const ViewerMouse& mouse(const FrmMain& m) { return *m.mouse_; }
     static const FolderBrowsing& browsing(const FrmMain& m) { return *m.browsing_; }
+
+    // Fields of the window.
+    static QString& AppDrive(FrmMain& m) { return m.AppDrive; }
+    static QString& DimText(FrmMain& m) { return m.DimText; }
+    static double& FitPercent(FrmMain& m) { return m.FitPercent; }
+    static QString& lastKeyCommand(FrmMain& m) { return m.lastKeyCommand; }
+    static int& layoutCount(FrmMain& m) { return m.layoutCount; }
+    static QString& ListFolder(FrmMain& m) { return m.ListFolder; }
+    static quint64& listGeneration(FrmMain& m) { return m.listGeneration; }
+    static float& NaturalWidthPx(FrmMain& m) { return m.NaturalWidthPx; }
+    static bool& OptionClickOn(FrmMain& m) { return m.OptionClickOn; }
+    static int& PptShellResult(FrmMain& m) { return m.PptShellResult; }
+    static bool& SkipResize(FrmMain& m) { return m.SkipResize; }
+    static bool& UrlBusy(FrmMain& m) { return m.UrlBusy; }
+    static int& UrlTypedLen(FrmMain& m) { return m.UrlTypedLen; }
+    static QString& WorkPath(FrmMain& m) { return m.WorkPath; }
+    static double& ZoomPercent(FrmMain& m) { return m.ZoomPercent; }
 };
 
 } // namespace vedral

@@ -124,7 +124,7 @@ TEST_F(BrowsingTest, DoubleClickingASubfolderOpensIt)
     EXPECT_FALSE(G().CycleOn);
     EXPECT_FALSE(m.TimerImage->isRunning());
     EXPECT_EQ(G().CurFolder, sub);
-    EXPECT_EQ(m.ListFolder, sub);
+    EXPECT_EQ(FrmMainProbe::ListFolder(m), sub);
     EXPECT_EQ(G().GrabFolder, sub);
     EXPECT_EQ(G().FileList, QStringList({"a.bmp", "b.jpg"}));
     EXPECT_EQ(m.CboURL->Text(), sub);
@@ -133,9 +133,9 @@ TEST_F(BrowsingTest, DoubleClickingASubfolderOpensIt)
     EXPECT_EQ(m.Caption(), " a.bmp  - Vedral ");
     EXPECT_EQ(pagesBuilt, std::vector<int>{0});
     EXPECT_EQ(gridsHidden, 1);
-    EXPECT_EQ(m.WorkPath, "");
+    EXPECT_EQ(FrmMainProbe::WorkPath(m), "");
     EXPECT_TRUE(G().EventsOn);
-    EXPECT_FALSE(m.UrlBusy);
+    EXPECT_FALSE(FrmMainProbe::UrlBusy(m));
     EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault);
     EXPECT_TRUE(prompts->calls.empty());
 }
@@ -215,7 +215,7 @@ TEST_F(BrowsingTest, OpticalDriveWithoutADiscAsksRetryOrCancel)
     EXPECT_EQ(prompts->calls[0].style, 293);
     EXPECT_EQ(G().MsgStyle, 293);
     EXPECT_EQ(G().MsgAnswer, vbCancel);
-    EXPECT_EQ(m.DriveOfList(), m.AppDrive);
+    EXPECT_EQ(m.DriveOfList(), FrmMainProbe::AppDrive(m));
     EXPECT_EQ(m.Drive1->Drive(), "/");
     EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes) << "going back to AppDrive is no folder change";
     EXPECT_EQ(G().CurFolder, top);
@@ -274,8 +274,8 @@ TEST_F(BrowsingTest, DriveThatStopsBeingReadyDuringTheChangeAsksAndCancelLeavesT
     EXPECT_EQ(prompts->calls[0].text, "Drive " + cd + " [DISC] Not Ready ...");
     EXPECT_EQ(G().FileList, QStringList{""}) << "the list stays empty";
     EXPECT_EQ(G().CurFolder, top);
-    EXPECT_EQ(m.WorkPath, "");
-    EXPECT_FALSE(m.UrlBusy);
+    EXPECT_EQ(FrmMainProbe::WorkPath(m), "");
+    EXPECT_FALSE(FrmMainProbe::UrlBusy(m));
     EXPECT_TRUE(G().EventsOn);
 
     // Retry once the disc can be read again goes on with the change.
@@ -481,7 +481,7 @@ TEST_F(BrowsingTest, VolumeUnmountedUnderTheProgramAsksAndFallsBackToAppDrive)
     ASSERT_EQ(prompts->calls.size(), 1u);
     EXPECT_EQ(prompts->calls[0].text, "Drive " + usb + " Not Ready ...");
     EXPECT_EQ(G().FileList, QStringList{"a.jpg"});
-    EXPECT_EQ(m.DriveOfList(), m.AppDrive);
+    EXPECT_EQ(m.DriveOfList(), FrmMainProbe::AppDrive(m));
     EXPECT_FALSE(G().KeepMovie);
     EXPECT_TRUE(G().EventsOn);
 
@@ -490,7 +490,7 @@ TEST_F(BrowsingTest, VolumeUnmountedUnderTheProgramAsksAndFallsBackToAppDrive)
     pickDrive(m, 1);
     ASSERT_EQ(prompts->calls.size(), 1u);
     EXPECT_EQ(prompts->calls[0].text, "Drive " + usb + " Not Ready ...");
-    EXPECT_EQ(m.DriveOfList(), m.AppDrive);
+    EXPECT_EQ(m.DriveOfList(), FrmMainProbe::AppDrive(m));
     EXPECT_EQ(G().CurFolder, usb);
 }
 

@@ -92,7 +92,7 @@ TEST_F(DropsTest, AFileOfTheCurrentFolderIsShownByNameWithoutARebuild)
     FrmMain& m = startHere();
     filterJpg(m);
     ASSERT_EQ(G().FileList, QStringList({"a.jpg", "b.jpg"}));
-    const quint64 builds = m.listGeneration;
+    const quint64 builds = FrmMainProbe::listGeneration(m);
     const int changes = FrmMainProbe::browsing(m).dirChangeCount();
 
     vb::DataObject d = files({here + "/b.jpg"});
@@ -102,13 +102,13 @@ TEST_F(DropsTest, AFileOfTheCurrentFolderIsShownByNameWithoutARebuild)
     EXPECT_EQ(G().CurIndex, 1);
     EXPECT_TRUE(m.ImgEgg->isVisibleTo(&m));
     // The box changed with events off: neither the filter change nor a folder change ran.
-    EXPECT_EQ(m.listGeneration, builds);
+    EXPECT_EQ(FrmMainProbe::listGeneration(m), builds);
     EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes);
     EXPECT_EQ(G().FileList, QStringList({"a.jpg", "b.jpg"}));
     EXPECT_TRUE(G().PendingFile.isEmpty());
     // The JPG entry chosen again now rebuilds the list, which is under another filter than the box says.
     m.CboType->setListIndex(3);
-    EXPECT_EQ(m.listGeneration, builds + 1);
+    EXPECT_EQ(FrmMainProbe::listGeneration(m), builds + 1);
 }
 
 TEST_F(DropsTest, AFileOfAnotherFolderOpensThatFolderWithTheFileShownFirst)
@@ -249,7 +249,7 @@ TEST_F(DropsTest, HiddenUnsupportedOrMissingFilesChangeNothing)
     m.HandleDropData(b);
     filterJpg(m);
     ASSERT_EQ(G().CurFile, "b.jpg");
-    const quint64 builds = m.listGeneration;
+    const quint64 builds = FrmMainProbe::listGeneration(m);
     const int changes = FrmMainProbe::browsing(m).dirChangeCount();
     const int index = G().CurIndex;
     const int hidden = gridsHidden;
@@ -272,7 +272,7 @@ TEST_F(DropsTest, HiddenUnsupportedOrMissingFilesChangeNothing)
         EXPECT_EQ(m.CboURL->Text(), here) << label;
         EXPECT_TRUE(G().PendingFile.isEmpty()) << label;
     }
-    EXPECT_EQ(m.listGeneration, builds);
+    EXPECT_EQ(FrmMainProbe::listGeneration(m), builds);
     EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes);
     EXPECT_EQ(gridsHidden, hidden);
 }
@@ -281,7 +281,7 @@ TEST_F(DropsTest, NothingHappensForPathsWithoutAFolderAndForEmptyDrops)
 {
     FrmMain& m = startHere();
     filterJpg(m);
-    const quint64 builds = m.listGeneration;
+    const quint64 builds = FrmMainProbe::listGeneration(m);
     const std::vector<vb::DataObject> drops = {
         files({env.root() + "/nowhere/b.jpg"}),
         text(env.root() + "/h*/a.jpg"), // patterns name no folder
@@ -301,7 +301,7 @@ TEST_F(DropsTest, NothingHappensForPathsWithoutAFolderAndForEmptyDrops)
         EXPECT_EQ(G().CurFolder, here);
         EXPECT_TRUE(G().PendingFile.isEmpty());
     }
-    EXPECT_EQ(m.listGeneration, builds);
+    EXPECT_EQ(FrmMainProbe::listGeneration(m), builds);
 }
 
 TEST_F(DropsTest, ADropEndsCropMode)

@@ -173,7 +173,7 @@ TEST_F(KeyboardTest, EveryRowRunsItsCommandAndSwallowsOrKeepsTheKey)
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << QKeySequence(r.key | r.mods).toString().toStdString());
         const bool seen = press(edit(m), r.key, r.mods);
-        EXPECT_EQ(m.lastKeyCommand, QString::fromLatin1(r.command));
+        EXPECT_EQ(FrmMainProbe::lastKeyCommand(m), QString::fromLatin1(r.command));
         EXPECT_EQ(seen, r.kept) << (r.kept ? "the key should reach the path box" : "the key should be swallowed");
         if (G().CropMode)
             m.EndCropMode();
@@ -227,7 +227,7 @@ TEST_F(KeyboardTest, ShiftDeleteInThePathBoxDeletesTheFileAndLeavesTheText)
     edit(m)->selectAll();
     // A line edit would cut the selection on Shift+Delete.
     EXPECT_FALSE(press(edit(m), Qt::Key_Delete, Qt::ShiftModifier));
-    EXPECT_EQ(m.lastKeyCommand, "SFDelete_Click");
+    EXPECT_EQ(FrmMainProbe::lastKeyCommand(m), "SFDelete_Click");
     EXPECT_EQ(m.CboURL->Text(), text);
 }
 
@@ -237,14 +237,14 @@ TEST_F(KeyboardTest, CtrlAGrabsOnlyWhileAMovieIsShown)
     edit(m)->setFocus();
     edit(m)->setSelection(0, 1);
     EXPECT_FALSE(press(edit(m), Qt::Key_A, Qt::ControlModifier));
-    EXPECT_EQ(m.lastKeyCommand, "");
+    EXPECT_EQ(FrmMainProbe::lastKeyCommand(m), "");
     EXPECT_EQ(edit(m)->selectedText().size(), 1) << "the box did not select all";
 
     G().MovieShown = true;
     EXPECT_FALSE(press(edit(m), Qt::Key_A, Qt::ControlModifier));
-    EXPECT_EQ(m.lastKeyCommand, "cmdGrab_Click");
+    EXPECT_EQ(FrmMainProbe::lastKeyCommand(m), "cmdGrab_Click");
     EXPECT_FALSE(press(edit(m), Qt::Key_F8, Qt::ShiftModifier));
-    EXPECT_EQ(m.lastKeyCommand, "cmdGrab_Click");
+    EXPECT_EQ(FrmMainProbe::lastKeyCommand(m), "cmdGrab_Click");
     G().MovieShown = false;
 }
 
@@ -254,11 +254,11 @@ TEST_F(KeyboardTest, FullScreenSwallowsAltLAltFAndAltTWithoutActing)
     G().FullScreenOn = true;
     for (Qt::Key k : {Qt::Key_T, Qt::Key_L, Qt::Key_F}) {
         EXPECT_FALSE(press(edit(m), k, Qt::AltModifier));
-        EXPECT_EQ(m.lastKeyCommand, "");
+        EXPECT_EQ(FrmMainProbe::lastKeyCommand(m), "");
     }
     G().FullScreenOn = false;
     EXPECT_FALSE(press(edit(m), Qt::Key_T, Qt::AltModifier));
-    EXPECT_EQ(m.lastKeyCommand, "cmdIndex_Click");
+    EXPECT_EQ(FrmMainProbe::lastKeyCommand(m), "cmdIndex_Click");
 }
 
 TEST_F(KeyboardTest, EscapeInAnyShiftStateEndsCropModeAndResetsThePointer)
@@ -278,7 +278,7 @@ TEST_F(KeyboardTest, F4PutsTheFocusInThePathBoxWithoutOpeningItsList)
 {
     FrmMain& m = startOnPictures();
     press(m.Dir1, Qt::Key_F4);
-    EXPECT_EQ(m.lastKeyCommand, "CboURL.SetFocus");
+    EXPECT_EQ(FrmMainProbe::lastKeyCommand(m), "CboURL.SetFocus");
     QWidget* f = m.focusWidget();
     EXPECT_TRUE(f == m.CboURL || f == edit(m));
     EXPECT_FALSE(m.CboURL->view()->isVisible()) << "the key stays with the folder list it was pressed in";
@@ -290,7 +290,7 @@ TEST_F(KeyboardTest, EnterInThePathBoxRunsItsClickAndIsKept)
     const QString folder = G().CurFolder;
     edit(m)->setText(folder + QStringLiteral("/missing"));
     EXPECT_TRUE(press(edit(m), Qt::Key_Return)) << "the box sees the Enter too";
-    EXPECT_EQ(m.lastKeyCommand, "CboURL_Click");
+    EXPECT_EQ(FrmMainProbe::lastKeyCommand(m), "CboURL_Click");
     EXPECT_EQ(m.CboURL->Text(), "");
     EXPECT_EQ(G().CurFolder, folder);
 
@@ -327,7 +327,7 @@ TEST_F(KeyboardTest, BeforeTheFirstTypeEntryOnlyEnterStartsTheList)
 
     EXPECT_TRUE(press(edit(m), Qt::Key_Delete)) << "no command: the key goes on";
     EXPECT_FALSE(G().EventsOn);
-    EXPECT_EQ(m.lastKeyCommand, "");
+    EXPECT_EQ(FrmMainProbe::lastKeyCommand(m), "");
 
     EXPECT_TRUE(press(edit(m), Qt::Key_Return));
     EXPECT_TRUE(G().EventsOn);

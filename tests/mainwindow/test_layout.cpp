@@ -100,14 +100,14 @@ TEST_F(LayoutTest, AnIndexWindowTheUserClosedStaysClosed)
 TEST_F(LayoutTest, DraggedBelowTheMinimumTheWindowComesBackWithOneLayout)
 {
     FrmMain& m = startOnPicture();
-    m.layoutCount = 0;
+    FrmMainProbe::layoutCount(m) = 0;
     // The user's drag: a size that no code set.
     m.resize(5000 / 15, 3000 / 15);
     QCoreApplication::processEvents();
     EXPECT_FLOAT_EQ(m.Width(), 5870);
     EXPECT_FLOAT_EQ(m.Height(), 3500);
-    EXPECT_EQ(m.layoutCount, 1) << "the two corrections skip the layout, which runs for the corrected size";
-    EXPECT_FALSE(m.SkipResize);
+    EXPECT_EQ(FrmMainProbe::layoutCount(m), 1) << "the two corrections skip the layout, which runs for the corrected size";
+    EXPECT_FALSE(FrmMainProbe::SkipResize(m));
     EXPECT_FLOAT_EQ(m.FraFondoBot->Top(), 3500 - 690);
     EXPECT_FLOAT_EQ(m.Frame1->Left(), 0);
 }
@@ -178,34 +178,34 @@ TEST_F(LayoutTest, WindowIsCutAtTheWorkAreaHeightWhateverItsTop)
 TEST_F(LayoutTest, CodeThatSetsSkipResizeGetsNoLayout)
 {
     FrmMain& m = startOnPicture();
-    m.layoutCount = 0;
+    FrmMainProbe::layoutCount(m) = 0;
     const float frameLeft = m.Frame1->Left();
-    m.SkipResize = true;
+    FrmMainProbe::SkipResize(m) = true;
     m.setWidth(7870);
-    EXPECT_EQ(m.layoutCount, 0);
-    EXPECT_FALSE(m.SkipResize) << "exactly one resize is skipped";
+    EXPECT_EQ(FrmMainProbe::layoutCount(m), 0);
+    EXPECT_FALSE(FrmMainProbe::SkipResize(m)) << "exactly one resize is skipped";
     EXPECT_FLOAT_EQ(m.Frame1->Left(), frameLeft);
     m.setWidth(7900);
-    EXPECT_EQ(m.layoutCount, 1);
+    EXPECT_EQ(FrmMainProbe::layoutCount(m), 1);
 }
 
 TEST_F(LayoutTest, EveryResizeDropsTheZoom)
 {
     FrmMain& m = startOnPicture();
     ASSERT_TRUE(m.Option1[1]->Value()) << "the start selects Full size";
-    m.ZoomPercent = 150;
-    m.FitPercent = 150;
+    FrmMainProbe::ZoomPercent(m) = 150;
+    FrmMainProbe::FitPercent(m) = 150;
     m.setWidth(7000);
-    EXPECT_EQ(m.ZoomPercent, 0);
-    EXPECT_EQ(m.FitPercent, 0);
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(m), 0);
+    EXPECT_EQ(FrmMainProbe::FitPercent(m), 0);
 
     // With "Fit win" a zoomed picture is fitted to the window again.
     m.Option1[0]->setValue(true);
     QCoreApplication::processEvents();
     m.ImgEgg->Move(0, 2850, 3000 * 4, 2250 * 4);
-    m.ZoomPercent = 400;
+    FrmMainProbe::ZoomPercent(m) = 400;
     m.setHeight(8000);
-    EXPECT_NE(m.ZoomPercent, 400);
+    EXPECT_NE(FrmMainProbe::ZoomPercent(m), 400);
     EXPECT_LE(m.ImgEgg->Width(), m.Width());
     EXPECT_LE(m.ImgEgg->Height(), m.Height() - 2850);
     EXPECT_GT(m.ImgEgg->Width(), 0);
@@ -227,14 +227,14 @@ TEST_F(LayoutTest, MaximisedWindowIsLaidOutAndShowsTheCompanions)
     FrmMain& m = startOnPicture();
     if (!minimise(m))
         GTEST_SKIP() << "this platform does not minimise windows";
-    m.layoutCount = 0;
+    FrmMainProbe::layoutCount(m) = 0;
     m.setWindowState_(vb::vbMaximized);
     QCoreApplication::processEvents();
     if (m.WindowState() != vb::vbMaximized)
         GTEST_SKIP() << "this platform does not maximise windows";
     EXPECT_TRUE(frmIndex().isVisible());
     EXPECT_FALSE(G().IndexHiddenByMinimize);
-    EXPECT_GE(m.layoutCount, 1);
+    EXPECT_GE(FrmMainProbe::layoutCount(m), 1);
     EXPECT_FLOAT_EQ(m.FraFondoTop->Width(), m.Width());
     EXPECT_FLOAT_EQ(m.FraFondoBot->Top(), m.Height() - 690);
     m.setWindowState_(vb::vbNormal);

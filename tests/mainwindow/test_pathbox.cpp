@@ -90,7 +90,7 @@ TEST_F(PathBoxTest, TypingCompletesFromTheHistoryAndDeletingDoesNot)
     edit(m)->selectAll();
     QTest::keyClicks(edit(m), QStringLiteral("/d/P"));
     EXPECT_EQ(shown(m), "/d/P[hotos/]") << "the first entry plus the separator, its added part selected";
-    EXPECT_EQ(m.UrlTypedLen, 10);
+    EXPECT_EQ(FrmMainProbe::UrlTypedLen(m), 10);
 
     // One more character replaces the selection: the text is shorter than the completion, nothing completes.
     QTest::keyClick(edit(m), Qt::Key_H);
@@ -104,7 +104,7 @@ TEST_F(PathBoxTest, TypingCompletesFromTheHistoryAndDeletingDoesNot)
 
     // Letter case does not matter to the completion, and the entry keeps its own spelling.
     edit(m)->setText(QStringLiteral("/D/PHOTOS/"));
-    m.UrlTypedLen = 10;
+    FrmMainProbe::UrlTypedLen(m) = 10;
     QTest::keyClick(edit(m), Qt::Key_2);
     EXPECT_EQ(shown(m), "/d/Photos/2[000/]");
     EXPECT_EQ(listed(m), QStringList({"/d/Photos", "/d/Photos/2000"})) << "typing changes no list";
@@ -117,7 +117,7 @@ TEST_F(PathBoxTest, AKeyTypedDuringACompletionIsKept)
     edit(m)->selectAll();
     QTest::keyClicks(edit(m), QStringLiteral("/d/"));
     edit(m)->setText(QStringLiteral("/d/"));
-    m.UrlTypedLen = 3;
+    FrmMainProbe::UrlTypedLen(m) = 3;
     // Queued now, delivered by the yield inside the change that the P below raises.
     QCoreApplication::postEvent(edit(m), new QKeyEvent(QEvent::KeyPress, Qt::Key_H, Qt::NoModifier, QStringLiteral("h")));
     QTest::keyClick(edit(m), Qt::Key_P);
@@ -128,10 +128,10 @@ TEST_F(PathBoxTest, AnEntryPlusTheSeparatorCompletesNothing)
 {
     FrmMain& m = startWithHistory({QStringLiteral("/d/Photos"), QStringLiteral("/e/Music")});
     edit(m)->setText(QStringLiteral("/d/Photos"));
-    m.UrlTypedLen = 9;
+    FrmMainProbe::UrlTypedLen(m) = 9;
     QTest::keyClick(edit(m), Qt::Key_Slash);
     EXPECT_EQ(shown(m), "/d/Photos/");
-    EXPECT_EQ(m.UrlTypedLen, 9) << "nothing completed and the text did not shrink";
+    EXPECT_EQ(FrmMainProbe::UrlTypedLen(m), 9) << "nothing completed and the text did not shrink";
 
     // While code sets the box, or control events are off, nothing completes.
     G().EventsOn = false;
@@ -174,7 +174,7 @@ TEST_F(PathBoxTest, PickingAnEntryOpensItsFolderAndKeepsTheHistoryOrder)
     EXPECT_EQ(storedHistory(), before) << "a pick opens the folder without moving it in the history";
     EXPECT_EQ(listed(m), before);
     EXPECT_FALSE(G().SkipUrlInsert);
-    EXPECT_FALSE(m.UrlBusy);
+    EXPECT_FALSE(FrmMainProbe::UrlBusy(m));
     EXPECT_TRUE(G().EventsOn);
     EXPECT_EQ(m.CboURL->Text(), b);
 }
@@ -325,7 +325,7 @@ TEST_F(PathBoxTest, EnterOnAMissingFolderEmptiesTheBoxQuietly)
     EXPECT_EQ(m.Dir1->Path(), folder);
     EXPECT_TRUE(boxes->calls.empty()) << "no message";
     EXPECT_TRUE(G().EventsOn);
-    EXPECT_FALSE(m.UrlBusy);
+    EXPECT_FALSE(FrmMainProbe::UrlBusy(m));
     EXPECT_FALSE(G().SkipUrlInsert);
     EXPECT_EQ(listed(m), QStringList({"/x"}));
     EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault);
@@ -345,7 +345,7 @@ TEST_F(PathBoxTest, APathOnADriveThatIsNotReadyAsksRetryOrCancel)
     EXPECT_EQ(m.CboURL->Text(), "") << "Cancel empties the box";
     EXPECT_EQ(G().CurFolder, folder);
     EXPECT_TRUE(G().EventsOn);
-    EXPECT_FALSE(m.UrlBusy);
+    EXPECT_FALSE(FrmMainProbe::UrlBusy(m));
 }
 
 TEST_F(PathBoxTest, OpeningTheListStopsTheSlideshowAndTheThumbnailBuild)

@@ -194,7 +194,7 @@ TEST_F(ShutdownTest, ClosedDuringItsLoadWithAFailingSaveTheProgramEnds)
     store->failKey = "iTyp";
     bool closedDuringLoad = false;
     QTimer::singleShot(0, [&] {
-        closedDuringLoad = !FrmMain::MainLoopRunning;
+        closedDuringLoad = !FrmMain::mainLoopRunning();
         if (frmMainLoaded())
             frmMain().Unload();
     });

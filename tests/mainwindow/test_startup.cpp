@@ -50,7 +50,7 @@ TEST_F(StartupTest, FirstStartAsksTheLanguageThenOpensCentredOnTheProgramFolder)
     EXPECT_EQ(m.Caption(), " Vedral");
 
     EXPECT_EQ(G().CurFolder, env.appDir());
-    EXPECT_EQ(m.ListFolder, env.appDir());
+    EXPECT_EQ(FrmMainProbe::ListFolder(m), env.appDir());
     EXPECT_EQ(m.CboURL->Text(), env.appDir());
     EXPECT_EQ(m.CboType->ListCount(), 19);
     EXPECT_EQ(m.CboType->ListIndex(), 0);
@@ -164,7 +164,7 @@ TEST_F(StartupTest, StoredFolderOnOpticalNetworkOrMissingGivesTheProgramFolder)
         setSetting("URL", "0", env.root());
         FrmMain& m = start();
         EXPECT_EQ(G().CurFolder, env.appDir()) << c.path.toStdString();
-        EXPECT_EQ(m.ListFolder, env.appDir());
+        EXPECT_EQ(FrmMainProbe::ListFolder(m), env.appDir());
         EXPECT_EQ(m.CboURL->ListCount(), c.historyKept ? 1 : 0) << c.path.toStdString();
         TearDown();
     }
@@ -232,7 +232,7 @@ TEST_F(StartupTest, CommandLineFileOpensItsFolderWithTheFilePending)
     const QString file = env.write("shots/a b 'c'.jpg", "x");
     FrmMain& m = start(file);
     // The folder change consumed both the folder to open and the pending file.
-    EXPECT_EQ(m.WorkPath, "");
+    EXPECT_EQ(FrmMainProbe::WorkPath(m), "");
     EXPECT_EQ(G().PendingFile, "");
     EXPECT_EQ(m.ChkAuto->Value(), 1);
     EXPECT_TRUE(G().AutoPlay);
@@ -246,7 +246,7 @@ TEST_F(StartupTest, CommandLineFileInTheRootFolder)
 {
     setSetting("UserDef", "Language", "EN");
     FrmMain& m = start(QStringLiteral("/vedral-no-such-file.jpg"));
-    EXPECT_EQ(m.WorkPath, "");
+    EXPECT_EQ(FrmMainProbe::WorkPath(m), "");
     EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), 1);
     EXPECT_EQ(G().CurFolder, "/");
     EXPECT_EQ(m.Dir1->Path(), "/");

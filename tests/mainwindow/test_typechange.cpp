@@ -83,17 +83,17 @@ TEST_F(TypeChangeTest, TheAppliedEntryAgainInTheSameFolderRebuildsNothing)
     picture("pics/a.jpg");
     FrmMain& m = startOn(top);
     ASSERT_FALSE(G().LastTypeText.isEmpty());
-    const quint64 builds = m.listGeneration;
+    const quint64 builds = FrmMainProbe::listGeneration(m);
     pagesBuilt.clear();
     m.CboType_Click();
-    EXPECT_EQ(m.listGeneration, builds);
+    EXPECT_EQ(FrmMainProbe::listGeneration(m), builds);
     EXPECT_TRUE(pagesBuilt.empty());
     EXPECT_EQ(vb::Screen().MousePointer(), vb::vbDefault);
 
     // Cleared by another window: the same entry is applied again.
     G().LastTypeText.clear();
     m.CboType_Click();
-    EXPECT_EQ(m.listGeneration, builds + 1);
+    EXPECT_EQ(FrmMainProbe::listGeneration(m), builds + 1);
     EXPECT_EQ(pagesBuilt, std::vector<int>{0});
 
     // The folder list on another folder (moved with events off): the same entry is applied there.
@@ -189,7 +189,7 @@ TEST_F(TypeChangeTest, RefreshKeepsAPlayingMovieAtItsPosition)
     m.MediaPlayer1->setPlayPosition(42.5);
     m.ChkCicle->setValue(1);
     picture("mov/new.jpg");
-    const quint64 builds = m.listGeneration;
+    const quint64 builds = FrmMainProbe::listGeneration(m);
     pagesBuilt.clear();
 
     m.cmdRefr_Click();
@@ -198,7 +198,7 @@ TEST_F(TypeChangeTest, RefreshKeepsAPlayingMovieAtItsPosition)
     EXPECT_EQ(m.MediaPlayer1->MovieFile(), top + "/m.avi");
     EXPECT_EQ(m.MediaPlayer1->PlayerState(), MediaPlayer::Playing);
     EXPECT_TRUE(m.MediaPlayer1->isVisible());
-    EXPECT_GT(m.listGeneration, builds);
+    EXPECT_GT(FrmMainProbe::listGeneration(m), builds);
     EXPECT_EQ(G().FileList, QStringList({"a.jpg", "m.avi", "new.jpg"}));
     EXPECT_EQ(G().CurIndex, -1);
     EXPECT_EQ(G().CurFile, "m.avi");
@@ -257,18 +257,18 @@ TEST_F(TypeChangeTest, RefreshOnAnEjectedDiscAsksAndCancelKeepsTheList)
     d.mountPoint.clear();
     d.label.clear();
     d.ready = false;
-    const quint64 builds = m.listGeneration;
+    const quint64 builds = FrmMainProbe::listGeneration(m);
 
     m.cmdRefr_Click();
 
     ASSERT_EQ(prompts->calls.size(), 1u);
     EXPECT_EQ(prompts->calls[0].text, "Drive " + cd + " Not Ready ...");
     EXPECT_EQ(prompts->calls[0].style, 293);
-    EXPECT_EQ(m.listGeneration, builds);
+    EXPECT_EQ(FrmMainProbe::listGeneration(m), builds);
     EXPECT_EQ(G().FileList, QStringList{"a.jpg"});
     EXPECT_FALSE(G().KeepMovie);
     EXPECT_TRUE(G().EventsOn);
-    EXPECT_EQ(m.DriveOfList(), m.AppDrive);
+    EXPECT_EQ(m.DriveOfList(), FrmMainProbe::AppDrive(m));
 }
 
 TEST_F(TypeChangeTest, RefreshOfAFolderThatIsGoneReportsTheErrorAndGoesOn)
@@ -314,7 +314,7 @@ TEST_F(TypeChangeTest, FilterChangeOnADriveThatIsNotReadyAsksAndCancelKeepsTheLi
     EXPECT_EQ(G().FileList.size(), 2) << "nothing rebuilt";
     EXPECT_EQ(G().LastTypeText, applied);
     EXPECT_FALSE(G().KeepMovie);
-    EXPECT_EQ(m.DriveOfList(), m.AppDrive) << "no label: back to AppDrive";
+    EXPECT_EQ(m.DriveOfList(), FrmMainProbe::AppDrive(m)) << "no label: back to AppDrive";
     EXPECT_TRUE(G().EventsOn);
 }
 
@@ -325,15 +325,15 @@ TEST_F(TypeChangeTest, EnteringTheSameFolderCompletesAnInterruptedIndexBuild)
     FrmMain& m = startOn(top);
     m.Dir1->setPath(env.root());
     m.Dir1->setPath(top);
-    quint64 builds = m.listGeneration;
+    quint64 builds = FrmMainProbe::listGeneration(m);
     G().CurFolder = top;
     m.Dir1_Change(); // the same folder: nothing to do
-    EXPECT_EQ(m.listGeneration, builds);
+    EXPECT_EQ(FrmMainProbe::listGeneration(m), builds);
 
     G().IndexLoading = -1;
     pagesBuilt.clear();
     m.Dir1_Change(); // the same folder while a build was interrupted: through the refresh
-    EXPECT_GT(m.listGeneration, builds);
+    EXPECT_GT(FrmMainProbe::listGeneration(m), builds);
     EXPECT_EQ(G().FileList, QStringList{"a.jpg"});
     EXPECT_FALSE(pagesBuilt.empty());
     EXPECT_EQ(G().CurFolder, top);

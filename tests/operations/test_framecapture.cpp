@@ -122,7 +122,7 @@ TEST_P(FrameVariants, TakeTheFrameAtTheMoviesSizeAndPutWindowAndPlayerBack)
     EXPECT_TRUE(f.cmdClip->Enabled());
     EXPECT_TRUE(f.cmdGrab->Enabled());
     EXPECT_TRUE(f.cmdPrint->Enabled());
-    EXPECT_FALSE(f.SkipResize) << "no later resize is skipped";
+    EXPECT_FALSE(FrmMainProbe::SkipResize(f)) << "no later resize is skipped";
     EXPECT_FALSE(QFile::exists(QDir(vb::App().Path()).filePath("~TMP~WAL.BMP")));
 }
 
@@ -220,7 +220,7 @@ TEST_F(CaptureTest, AtFullSizeThePlayerIsNotRecentred)
 {
     FrmMain& f = onMovie(1);
     f.mnuFull_Click();
-    ASSERT_EQ(f.ZoomPercent, 0);
+    ASSERT_EQ(FrmMainProbe::ZoomPercent(f), 0);
     MediaPlayer& mp = *f.MediaPlayer1;
     mp.setLeft(700);
     mp.setTop(3000);

@@ -35,7 +35,7 @@ TEST_F(FullScreenCopyTest, TheDialogBelongsToTheFullScreenWindowAndNothingIsReme
     FrmFull& full = frmFull();
     G().CycleOn = true;
     G().SlideSeconds = 3;
-    const quint64 builds = m.listGeneration;
+    const quint64 builds = FrmMainProbe::listGeneration(m);
 
     // Into the browsed folder under a new name.
     choose(pics + "/copy.bmp");
@@ -50,7 +50,7 @@ TEST_F(FullScreenCopyTest, TheDialogBelongsToTheFullScreenWindowAndNothingIsReme
     EXPECT_TRUE(QFile::exists(pics + "/copy.bmp"));
     // Nothing is remembered or reloaded, the main window stays behind, and the slideshow goes on.
     EXPECT_EQ(G().SaveFolder, other);
-    EXPECT_EQ(m.listGeneration, builds);
+    EXPECT_EQ(FrmMainProbe::listGeneration(m), builds);
     EXPECT_FALSE(G().FileList.contains("copy.bmp"));
     EXPECT_EQ(G().CurFile, "a.bmp");
     EXPECT_TRUE(G().FullScreenOn);

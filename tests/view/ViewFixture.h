@@ -42,7 +42,7 @@ protected:
     void useList(FrmMain& f, const QString& folder, const QStringList& names)
     {
         G().FileList = names.isEmpty() ? QStringList{QString()} : names;
-        f.ListFolder = folder;
+        FrmMainProbe::ListFolder(f) = folder;
         G().CurFolder = folder;
         G().CurIndex = -1;
     }
@@ -50,9 +50,9 @@ protected:
     // Resizes without the layout, so that a test knows W and H exactly.
     static void sizeWindow(FrmMain& f, float w, float h)
     {
-        f.SkipResize = true;
+        FrmMainProbe::SkipResize(f) = true;
         f.Move(f.Left(), f.Top(), w, h);
-        f.SkipResize = false;
+        FrmMainProbe::SkipResize(f) = false;
     }
 
     // A bitmap of w x h pixels in the test's folder "pics".

@@ -135,19 +135,19 @@ TEST_P(EveryType, IsShownWithItsStatusBarCaptionAndButtons)
     }
     if (c.shown == Shown::Picture || c.shown == Shown::Gif) {
         EXPECT_FALSE(f.ImgEgg->Picture().isEmpty());
-        EXPECT_EQ(f.DimText, QString::fromLatin1(c.dim) + " (38 pixels/cm)");
+        EXPECT_EQ(FrmMainProbe::DimText(f), QString::fromLatin1(c.dim) + " (38 pixels/cm)");
         EXPECT_TRUE(f.ImgEgg->Enabled());
         // The tooltip is written before the pixels/cm part.
         EXPECT_EQ(f.ImgEgg->ToolTipText(), " " + name + "  (" + c.dim + ")  " + g.CurSizeText + " ");
     } else if (c.shown == Shown::Movie) {
-        EXPECT_EQ(f.DimText, QString::fromUtf8(c.dim));
-        EXPECT_EQ(f.MediaPlayer1->ToolTipText(), " " + name + "  (" + f.DimText + ")  " + g.CurSizeText + " ");
+        EXPECT_EQ(FrmMainProbe::DimText(f), QString::fromUtf8(c.dim));
+        EXPECT_EQ(f.MediaPlayer1->ToolTipText(), " " + name + "  (" + FrmMainProbe::DimText(f) + ")  " + g.CurSizeText + " ");
     }
     if (c.shown == Shown::Shell) {
         ASSERT_EQ(shell->calls.size(), 1u);
         EXPECT_EQ(shell->calls[0].verb, "Open");
         EXPECT_EQ(shell->calls[0].target, path);
-        EXPECT_EQ(f.PptShellResult, SE_OK);
+        EXPECT_EQ(FrmMainProbe::PptShellResult(f), SE_OK);
     } else {
         EXPECT_TRUE(shell->calls.empty());
     }
@@ -156,7 +156,7 @@ TEST_P(EveryType, IsShownWithItsStatusBarCaptionAndButtons)
     EXPECT_EQ(f.LabNum->Caption(), " 2/3 ");
     EXPECT_EQ(f.LabFil->Caption(), "      " + name + " ");
     EXPECT_EQ(f.LabSiz->Caption(), " " + g.CurSizeText + " ");
-    EXPECT_EQ(f.LabPix->Caption(), " " + f.DimText + " ");
+    EXPECT_EQ(f.LabPix->Caption(), " " + FrmMainProbe::DimText(f) + " ");
     EXPECT_EQ(f.LabZoom->Caption(), " 100% ");
     for (QWidget* w : std::initializer_list<QWidget*>{f.LabNum, f.LabFil, f.LabSiz, f.LabPix, f.LabZoom, f.ImgTyp})
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
@@ -228,16 +228,16 @@ TEST_F(DisplayTest, FullSizePictureIsCentredAndMeasured)
     EXPECT_EQ(f.ImgEgg->Height(), 3600);
     EXPECT_EQ(f.ImgEgg->Left(), (9000 - 4800) / 2 - 50);
     EXPECT_EQ(f.ImgEgg->Top(), 2850 + (9000 - 3560 - 3600) / 2);
-    EXPECT_EQ(f.DimText, "320 x 240 (38 pixels/cm)");
-    EXPECT_EQ(f.NaturalWidthPx, 320);
-    EXPECT_EQ(f.ZoomPercent, 0);
+    EXPECT_EQ(FrmMainProbe::DimText(f), "320 x 240 (38 pixels/cm)");
+    EXPECT_EQ(FrmMainProbe::NaturalWidthPx(f), 320);
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), 0);
     EXPECT_EQ(f.LabZoom->Caption(), " 100% ");
 
     // Larger than the view area: at the top left of it.
     show(f, "large.bmp");
     EXPECT_EQ(f.ImgEgg->Left(), 0);
     EXPECT_EQ(f.ImgEgg->Top(), 2850);
-    EXPECT_EQ(f.DimText, "1000 x 800 (38 pixels/cm)");
+    EXPECT_EQ(FrmMainProbe::DimText(f), "1000 x 800 (38 pixels/cm)");
 }
 
 TEST_F(DisplayTest, StatusBarLabelsEndAtTheRightEdgeAndTheFileLabelFillsTheGap)
@@ -401,7 +401,7 @@ TEST_F(DisplayTest, AFullPathKeepsTheListFolderForTheNextStep)
     EXPECT_EQ(f.ImgEgg->Picture().widthPx(), 30);
     f.Mostra_Image(false, other2 + "/y.bmp", {}, true, 0);
     EXPECT_EQ(G().CurFolder, other2);
-    EXPECT_EQ(f.ListFolder, list); // not the first full path's folder
+    EXPECT_EQ(FrmMainProbe::ListFolder(f), list); // not the first full path's folder
 
     f.Mostra_Image(false, {}, {}, false, 0);
     EXPECT_EQ(G().CurFolder, list);
@@ -426,7 +426,7 @@ TEST_F(DisplayTest, AThumbnailCellsPictureIsTakenInsteadOfTheFile)
     EXPECT_EQ(asked, 7);
     EXPECT_TRUE(f.ImgEgg->Picture().sameAs(cell));
     EXPECT_TRUE(f.ImgEgg->isVisible());
-    EXPECT_EQ(f.DimText, "50 x 40 (38 pixels/cm)");
+    EXPECT_EQ(FrmMainProbe::DimText(f), "50 x 40 (38 pixels/cm)");
 
     asked = -1;
     f.Option1[0]->setValue(true); // fit
@@ -450,7 +450,7 @@ TEST_F(DisplayTest, APresentationGoesToTheShellOnlyWhileTheSlideshowIsOff)
     show(f, "talk.pps");
     ASSERT_EQ(shell->calls.size(), 1u);
     EXPECT_EQ(shell->calls[0].target, dir + "/talk.pps");
-    EXPECT_EQ(f.PptShellResult, SE_ERR_NOASSOC);
+    EXPECT_EQ(FrmMainProbe::PptShellResult(f), SE_ERR_NOASSOC);
     EXPECT_TRUE(boxes->calls.empty()); // a failure is quiet
 
     // Slideshow on: nothing is opened, the view is empty, the status bar has the presentation icon.
@@ -459,7 +459,7 @@ TEST_F(DisplayTest, APresentationGoesToTheShellOnlyWhileTheSlideshowIsOff)
     show(f, "a.bmp");
     show(f, "talk.pps");
     EXPECT_EQ(shell->calls.size(), 1u);
-    EXPECT_EQ(f.PptShellResult, SE_ERR_NOASSOC);
+    EXPECT_EQ(FrmMainProbe::PptShellResult(f), SE_ERR_NOASSOC);
     EXPECT_EQ(G().ShownType, "PPT");
     EXPECT_FALSE(G().MovieShown);
     EXPECT_FALSE(f.ImgEgg->isVisible());
@@ -502,7 +502,7 @@ TEST_F(MovieDisplayTest, AMovieIsLoadedPositionedAndTimed)
     EXPECT_TRUE(engine(f)->calls.contains("seek 12.5"));
     EXPECT_EQ(mp.PlayerState(), MediaPlayer::Stopped);
     EXPECT_FALSE(mp.StartOnLoad());
-    EXPECT_EQ(f.DimText, "3' 05\"");
+    EXPECT_EQ(FrmMainProbe::DimText(f), "3' 05\"");
     EXPECT_EQ(f.LabPix->Caption(), " 3' 05\" ");
     EXPECT_TRUE(f.cmdGrab->Enabled());
     // The flags the display sets, in the values it gives them.
@@ -517,7 +517,7 @@ TEST_F(MovieDisplayTest, AMovieIsLoadedPositionedAndTimed)
     EXPECT_EQ(G().MoviePosition, 0);
     EXPECT_EQ(mp.MovieFile(), env.root() + "/movies/b.mpg");
     EXPECT_EQ(mp.PlayerState(), MediaPlayer::Playing);
-    EXPECT_EQ(f.DimText, "10\"");
+    EXPECT_EQ(FrmMainProbe::DimText(f), "10\"");
 }
 
 TEST_F(MovieDisplayTest, AReloadThatKeepsTheMovieTakesItsPosition)
@@ -542,7 +542,7 @@ TEST_F(MovieDisplayTest, ALengthNotToldLeavesTheDurationEmpty)
     useList(f, env.mkdir("movies"), {"noindex.mpg"});
     G().AutoPlay = false;
     show(f, "noindex.mpg");
-    EXPECT_EQ(f.DimText, "");
+    EXPECT_EQ(FrmMainProbe::DimText(f), "");
     EXPECT_EQ(f.LabPix->Caption(), "  ");
     EXPECT_EQ(f.MediaPlayer1->ToolTipText(), " noindex.mpg  ()  " + G().CurSizeText + " ");
 }
@@ -794,14 +794,14 @@ TEST_F(RealMovieDisplay, ClipsPlayWithTheirLengthAndBrokenOnesDoNotHang)
     FrmMain& f = start();
     G().CycleOn = false;
     G().FileList = QStringList{"clip.avi", "clip.asf", "clip.rm", "empty.avi", "truncated.mpg", "missing.asx"};
-    f.ListFolder = folder;
+    FrmMainProbe::ListFolder(f) = folder;
     G().AutoPlay = true;
     MediaPlayer& mp = *f.MediaPlayer1;
     for (const char* n : {"clip.avi", "clip.asf", "clip.rm"}) {
         SCOPED_TRACE(n);
         f.Mostra_Image(false, n, {}, false, 0);
         EXPECT_EQ(mp.MovieFile(), folder + "/" + n);
-        EXPECT_EQ(f.DimText, "02\"");
+        EXPECT_EQ(FrmMainProbe::DimText(f), "02\"");
         EXPECT_EQ(mp.PlayerState(), MediaPlayer::Playing);
         EXPECT_TRUE(mp.isVisible());
     }
@@ -827,7 +827,7 @@ TEST_F(RealMovieDisplay, RealMediaStartsPlayingWithPlayMovies)
     FrmMain& f = start();
     G().CycleOn = false;
     G().FileList = QStringList{"clip.rm", "clip_rv20.rm"};
-    f.ListFolder = folder;
+    FrmMainProbe::ListFolder(f) = folder;
     G().AutoPlay = true;
     MediaPlayer& mp = *f.MediaPlayer1;
     for (const char* n : {"clip.rm", "clip_rv20.rm"}) {

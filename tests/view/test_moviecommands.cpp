@@ -169,7 +169,7 @@ TEST_F(MovieCommandsTest, ALengthLearntWhilePlayingReachesTheStatusBarTooltipAnd
     noIndex.length = 0;
     noIndex.lengthOnPlay = 65.2;
     FrmMain& f = onMovie(noIndex);
-    EXPECT_EQ(f.DimText, "");
+    EXPECT_EQ(FrmMainProbe::DimText(f), "");
     EXPECT_EQ(f.LabPix->Caption(), "  ");
     const float right = f.LabZoom->Left() + f.LabZoom->Width();
     const float pixRight = f.LabPix->Left() + f.LabPix->Width();
@@ -177,7 +177,7 @@ TEST_F(MovieCommandsTest, ALengthLearntWhilePlayingReachesTheStatusBarTooltipAnd
     f.mnuPlay_Click();
     QTest::qWait(1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.DimText, "1' 05\"");
+    EXPECT_EQ(FrmMainProbe::DimText(f), "1' 05\"");
     EXPECT_EQ(f.LabPix->Caption(), " 1' 05\" ");
     EXPECT_EQ(f.MediaPlayer1->ToolTipText(), " m.avi  (1' 05\")  " + G().CurSizeText + " ");
     EXPECT_FLOAT_EQ(f.LabZoom->Left() + f.LabZoom->Width(), right);
@@ -200,7 +200,7 @@ TEST_F(MovieCommandsTest, ALengthLearntWhilePlayingReachesTheStatusBarTooltipAnd
     EXPECT_EQ(f.LabPix->Caption(), " 1' 05\" ");
     engine(f)->reportLength(66);
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.DimText, "1' 06\"");
+    EXPECT_EQ(FrmMainProbe::DimText(f), "1' 06\"");
     EXPECT_EQ(f.LabPix->Caption(), " 1' 06\" ");
 }
 

@@ -53,8 +53,8 @@ TEST_F(ScalingTest, ZoomButtonsStepFromFullSizeByFifteenPercentOnTheSamePicture)
     const int up[] = {115, 132, 152, 175, 201, 231, 266, 306};
     for (int p : up) {
         f.cmdExpand->click();
-        EXPECT_EQ(f.ZoomPercent, p);
-        EXPECT_EQ(f.FitPercent, p);
+        EXPECT_EQ(FrmMainProbe::ZoomPercent(f), p);
+        EXPECT_EQ(FrmMainProbe::FitPercent(f), p);
         EXPECT_EQ(f.LabZoom->Caption(), QStringLiteral(" %1% ").arg(p));
         EXPECT_FLOAT_EQ(f.ImgEgg->Width(), 3000.0f * p / 100);
         EXPECT_FLOAT_EQ(f.ImgEgg->Height(), 1500.0f * p / 100);
@@ -64,12 +64,12 @@ TEST_F(ScalingTest, ZoomButtonsStepFromFullSizeByFifteenPercentOnTheSamePicture)
         EXPECT_FALSE(f.Option1[0]->Value());
         EXPECT_FALSE(f.Option1[1]->Value());
         EXPECT_FLOAT_EQ(rightEdge(f), right);
-        EXPECT_EQ(f.DimText.left(9), "200 x 100");
+        EXPECT_EQ(FrmMainProbe::DimText(f).left(9), "200 x 100");
     }
 
     f.mnuFull_Click();
     EXPECT_TRUE(f.Option1[1]->Value());
-    EXPECT_EQ(f.ZoomPercent, 0);
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), 0);
     EXPECT_EQ(f.LabZoom->Caption(), " 100% ");
     EXPECT_FALSE(f.ImgEgg->Stretch());
     EXPECT_EQ(f.ImgEgg->Width(), 3000);
@@ -77,7 +77,7 @@ TEST_F(ScalingTest, ZoomButtonsStepFromFullSizeByFifteenPercentOnTheSamePicture)
     const int down[] = {85, 74, 64, 56, 49, 43, 37, 32};
     for (int p : down) {
         f.cmdReduce->click();
-        EXPECT_EQ(f.ZoomPercent, p);
+        EXPECT_EQ(FrmMainProbe::ZoomPercent(f), p);
         EXPECT_EQ(f.LabZoom->Caption(), QStringLiteral("  %1% ").arg(p)); // two blanks below 100
         EXPECT_FLOAT_EQ(f.ImgEgg->Width(), 3000.0f * p / 100);
         EXPECT_TRUE(f.ImgEgg->Picture().sameAs(shown));
@@ -114,7 +114,7 @@ TEST_F(ScalingTest, ZoomMenuItemsAndTheirHundredPercentItem)
         vb::MenuItem* m = f.menu(QString::fromLatin1(name));
         ASSERT_TRUE(m && m->Click) << name;
         m->Click();
-        EXPECT_EQ(f.ZoomPercent, p) << name;
+        EXPECT_EQ(FrmMainProbe::ZoomPercent(f), p) << name;
         EXPECT_FLOAT_EQ(f.ImgEgg->Width(), 3000.0f * p / 100) << name;
     }
     f.menu("mnu100")->Click();
@@ -144,8 +144,8 @@ TEST_F(ScalingTest, FitEnlargesASmallPictureAndReducesALargeOne)
         const vb::Picture shown = f.ImgEgg->Picture();
         const float right = rightEdge(f);
         f.Option1[0]->setValue(true); // "Fit win"
-        EXPECT_EQ(f.FitPercent, c.percent);
-        EXPECT_EQ(f.ZoomPercent, c.percent);
+        EXPECT_EQ(FrmMainProbe::FitPercent(f), c.percent);
+        EXPECT_EQ(FrmMainProbe::ZoomPercent(f), c.percent);
         EXPECT_EQ(f.LabZoom->Caption(), QString::fromLatin1(c.caption));
         EXPECT_NEAR(f.ImgEgg->Width(), c.width, 0.5);
         EXPECT_NEAR(f.ImgEgg->Height(), c.height, 0.5);
@@ -154,14 +154,14 @@ TEST_F(ScalingTest, FitEnlargesASmallPictureAndReducesALargeOne)
         EXPECT_TRUE(f.ImgEgg->Picture().sameAs(shown));
         EXPECT_NEAR(f.ImgEgg->Left(), (9000 - c.width) / 2 - 50, 0.5);
         EXPECT_NEAR(f.ImgEgg->Top(), 2850 + (5440 - c.height) / 2, 0.5);
-        EXPECT_EQ(f.DimText, QStringLiteral("%1 x %2 (%3 pixels/cm)").arg(c.w).arg(c.h).arg(c.pixelsPerCm));
-        EXPECT_EQ(f.LabPix->Caption(), " " + f.DimText + " ");
+        EXPECT_EQ(FrmMainProbe::DimText(f), QStringLiteral("%1 x %2 (%3 pixels/cm)").arg(c.w).arg(c.h).arg(c.pixelsPerCm));
+        EXPECT_EQ(f.LabPix->Caption(), " " + FrmMainProbe::DimText(f) + " ");
         EXPECT_FLOAT_EQ(rightEdge(f), right);
 
         // The display in "Fit win" shows the percent with one blank, as the status bar writes any percent.
         show(f, "p.bmp");
         EXPECT_EQ(f.LabZoom->Caption(), QStringLiteral(" %1% ").arg(c.percent));
-        EXPECT_EQ(f.ZoomPercent, c.percent);
+        EXPECT_EQ(FrmMainProbe::ZoomPercent(f), c.percent);
     }
 }
 
@@ -170,10 +170,10 @@ TEST_F(ScalingTest, AnExpandAfterAFitContinuesFromTheFitPercent)
     // 1000 x 500 pixels in 9650 x 9000: the fit is 9450 / 15000 = 63 %.
     FrmMain& f = showPicture(1000, 500, 9650, 9000);
     f.mnufit_Click();
-    EXPECT_EQ(f.ZoomPercent, 63);
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), 63);
     EXPECT_EQ(f.LabZoom->Caption(), "  63% ");
     f.cmdExpand_Click();
-    EXPECT_EQ(f.ZoomPercent, 72);
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), 72);
 }
 
 TEST_F(ScalingTest, APictureThatFitsExactlyIsNotScaled)
@@ -182,8 +182,8 @@ TEST_F(ScalingTest, APictureThatFitsExactlyIsNotScaled)
     FrmMain& f = showPicture(600, 300, 9200, 8060);
     f.LabZoom->setCaption(" 42% ");
     f.mnufit_Click();
-    EXPECT_EQ(f.FitPercent, 0);
-    EXPECT_EQ(f.ZoomPercent, 0);
+    EXPECT_EQ(FrmMainProbe::FitPercent(f), 0);
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), 0);
     EXPECT_EQ(f.LabZoom->Caption(), " 42% ");
     EXPECT_FALSE(f.ImgEgg->Stretch());
     EXPECT_TRUE(f.ImgEgg->isVisible());
@@ -196,8 +196,8 @@ TEST_F(ScalingTest, AWindowOfTheMinimumHeightHasNoRoomForAFittedPicture)
     FrmMain& f = showPicture(200, 100, 5870, 3500);
     f.mnufit_Click();
     EXPECT_FALSE(f.ImgEgg->isVisible());
-    EXPECT_EQ(f.FitPercent, 0);
-    EXPECT_EQ(f.ZoomPercent, 0);
+    EXPECT_EQ(FrmMainProbe::FitPercent(f), 0);
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), 0);
 }
 
 TEST_F(ScalingTest, OptionsDoNothingWhileTheDisplayChoosesThem)
@@ -208,14 +208,14 @@ TEST_F(ScalingTest, OptionsDoNothingWhileTheDisplayChoosesThem)
     // The next display selects "Full size" again without scaling through the option.
     show(f, "p.bmp");
     EXPECT_TRUE(f.Option1[1]->Value());
-    EXPECT_TRUE(f.OptionClickOn);
-    EXPECT_EQ(f.ZoomPercent, 0);
+    EXPECT_TRUE(FrmMainProbe::OptionClickOn(f));
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), 0);
     EXPECT_FALSE(f.ImgEgg->Stretch());
 
-    f.OptionClickOn = false;
+    FrmMainProbe::OptionClickOn(f) = false;
     f.Option1[0]->setValue(true);
     EXPECT_FALSE(f.ImgEgg->Stretch());
-    EXPECT_EQ(f.ZoomPercent, 0);
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), 0);
 }
 
 TEST_F(ScalingTest, AZoomPausesTheSlideshowAndRestartsIt)
@@ -242,11 +242,11 @@ TEST_F(ScalingTest, AZoomWithNothingShownTellsNoSize)
     useList(f, picsFolder(), {"talk.ppt"});
     show(f, "talk.ppt");
     f.cmdExpand_Click();
-    EXPECT_EQ(f.ZoomPercent, 115);
-    EXPECT_EQ(f.DimText, "");
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), 115);
+    EXPECT_EQ(FrmMainProbe::DimText(f), "");
     EXPECT_EQ(f.LabPix->Caption(), "  ");
     f.mnufit_Click();
-    EXPECT_EQ(f.DimText, "");
+    EXPECT_EQ(FrmMainProbe::DimText(f), "");
 }
 
 // ---- movies -----------------------------------------------------------------------------------------------------
@@ -271,12 +271,12 @@ TEST_F(ScalingTest, AMovieAtFullSizeAndFitted)
     EXPECT_EQ(mp.Top(), 2900);
     EXPECT_EQ(mp.Left(), (9000 - 8800) / 2 - 65);
     // The smaller of the two stretches, not rounded.
-    EXPECT_FLOAT_EQ(static_cast<float>(f.ZoomPercent), 5360.0f / 1800 * 100);
+    EXPECT_FLOAT_EQ(static_cast<float>(FrmMainProbe::ZoomPercent(f)), 5360.0f / 1800 * 100);
 
     f.mnuFull_Click();
     EXPECT_TRUE(mp.FitToMovie());
     EXPECT_EQ(mp.Width(), 2400);
-    EXPECT_EQ(f.ZoomPercent, 0);
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), 0);
 }
 
 TEST_F(ScalingTest, ExpandingAMovieTo800PercentIsClampedToTheWindow)
@@ -296,7 +296,7 @@ TEST_F(ScalingTest, ExpandingAMovieTo800PercentIsClampedToTheWindow)
         mp.StartPlay();
         mp.setPlayPosition(3);
         f.mnu800_Click();
-        EXPECT_EQ(f.ZoomPercent, c.percent);
+        EXPECT_EQ(FrmMainProbe::ZoomPercent(f), c.percent);
         EXPECT_EQ(f.LabZoom->Caption(), QStringLiteral(" %1% ").arg(c.percent));
         EXPECT_FLOAT_EQ(mp.Width(), c.w * 15.0f * c.percent / 100);
         EXPECT_FLOAT_EQ(mp.Height(), c.h * 15.0f * c.percent / 100);
@@ -314,10 +314,10 @@ TEST_F(ScalingTest, ReduceAfterOneExpandShowsTheMovieAtItsNaturalSizeAgain)
     FrmMain& f = showMovie(160, 120);
     MediaPlayer& mp = *f.MediaPlayer1;
     f.cmdExpand_Click();
-    EXPECT_EQ(f.ZoomPercent, 115);
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), 115);
     EXPECT_FLOAT_EQ(mp.Width(), 2760);
     f.cmdReduce_Click();
-    EXPECT_EQ(f.ZoomPercent, 100);
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), 100);
     EXPECT_EQ(f.LabZoom->Caption(), " 100% ");
     EXPECT_TRUE(mp.FitToMovie());
     EXPECT_EQ(mp.ViewSize(), MediaPlayer::NaturalSize);
@@ -340,7 +340,7 @@ TEST_F(ScalingTest, AMovieFittedAtItsFirstShowTellsAWholePercent)
     useList(f, env.mkdir("movies"), {"m.avi"});
     f.Option1[0]->setValue(true);
     show(f, "m.avi");
-    const double percent = f.ZoomPercent;
+    const double percent = FrmMainProbe::ZoomPercent(f);
     ASSERT_NE(percent, std::floor(percent)) << "the fit keeps its exact stretch";
     EXPECT_EQ(f.LabZoom->Caption(), QStringLiteral(" %1% ").arg(vb::roundHalfEven(percent)));
 }
