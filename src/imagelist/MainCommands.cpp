@@ -3,7 +3,6 @@
 #include "imagelist/frmList.h"
 #include "mainwindow/frmMain.h"
 #include "runtime/VbError.h"
-#include "thumbindex/frmIndex.h"
 
 namespace vedral {
 
@@ -39,13 +38,6 @@ void FrmMain::mnuGlobal_Click() { cmdList_Click(); }
 void FrmMain::wireImageList()
 {
     cmdList->Click = [this] { cmdList_Click(); };
-    SaveFavorListHook = [] {
-        if (frmListLoaded())
-            frmList().SaveFavorList();
-    };
-    // A hook installed before start-up (a test's) is kept.
-    if (!FrmIndex::ImageListContains)
-        FrmIndex::ImageListContains = [](const QString& path) { return ImageListContains(path); };
 }
 
 } // namespace vedral

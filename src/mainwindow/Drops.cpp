@@ -9,7 +9,6 @@
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/VbError.h"
-#include "thumbindex/frmIndex.h"
 
 #include <QDir>
 #include <QUrl>
@@ -170,10 +169,6 @@ void FrmMain::wireDrops()
 {
     // The browser control hands a drag on once, when it is dropped: at every move it would open a folder.
     WebBrowser1->OLEDragDrop = [this](vb::DataObject& d, int&, int, int, float, float) { HandleDropData(d); };
-    FrmIndex::DropHandler = [](vb::DataObject& d) {
-        if (FrmMain* m = frmMainRef().get())
-            m->HandleDropData(d);
-    };
 }
 
 } // namespace vedral

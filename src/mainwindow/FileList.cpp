@@ -1,6 +1,7 @@
 // The folder file list: the names of the current folder that pass the type filter.
 #include "core/Helpers.h"
 #include "core/State.h"
+#include "core/WindowSeam.h"
 #include "mainwindow/FileList.h"
 #include "mainwindow/TypeFilter.h"
 #include "mainwindow/frmMain.h"
@@ -200,10 +201,10 @@ void FrmMain::Carica_ListaImages(QString StartFile)
         // The index page that follows a new list decodes from now on, beside the shown picture, which then
         // waits for the page before its neighbours are decoded.
         std::optional<PictureCache::Hold> hold;
-        if (StartFile.isEmpty() && IndexPageBuilder && IndexPagePrestart && count > 0 && !g.AppClosing &&
+        if (StartFile.isEmpty() && windowSeam().indexPrestarts() && count > 0 && !g.AppClosing &&
             IsLoaded()) {
             hold.emplace(viewPictures());
-            IndexPagePrestart(0, g.FileList.contains(taken) ? taken : g.FileList.at(0));
+            windowSeam().prestartIndexPage(0, g.FileList.contains(taken) ? taken : g.FileList.at(0));
         }
         if (first4 != QLatin1String(".PPT") && first4 != QLatin1String(".PPS"))
             Mostra_Image(false, taken, QString(), false, 0);

@@ -1,6 +1,7 @@
 // The main window's help button and its end: the preferences are saved and every window goes.
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/WindowSeam.h"
 #include "imagelist/frmList.h"
 #include "mainwindow/frmMain.h"
 #include "platform/SettingsStore.h"
@@ -57,8 +58,7 @@ void FrmMain::SaveSettings()
     auto& store = settingsStore();
     // One write at the end: killed at any moment, the file holds the old settings or the new ones, whole.
     SettingsBatch batch(store);
-    if (SaveFavorListHook)
-        SaveFavorListHook();
+    windowSeam().saveImageList();
     vb::DoEvents();
 
     const QString section = QStringLiteral("UserDef");

@@ -1,10 +1,9 @@
 // Stepping and the slideshow.
 #include "mainwindow/Slideshow.h"
 #include "core/State.h"
+#include "core/WindowSeam.h"
 #include "mainwindow/frmMain.h"
 #include "runtime/Globals.h"
-
-#include <QGuiApplication>
 
 namespace vedral {
 
@@ -24,9 +23,7 @@ bool Slideshow::SlideTickSkipped() const
     // or a folder the program opened may be in front, and Vedral is not, the slideshow waits.
     if (g_lastShellOpen != FrmMain::ShellOpenKind::Presentation && g_lastShellOpen != FrmMain::ShellOpenKind::Folder)
         return false;
-    const bool active = AppActiveProbe ? AppActiveProbe()
-                                       : QGuiApplication::applicationState() == Qt::ApplicationActive;
-    return !active;
+    return !windowSeam().appActive();
 }
 
 void Slideshow::PauseSlideshow()

@@ -1,7 +1,5 @@
 #pragma once
 // The main window's slideshow and stepping: the timer, its interval and the Cycle box, Next and Back.
-#include <functional>
-
 namespace vedral {
 
 class FrmMain;
@@ -21,9 +19,6 @@ public:
     // A tick is skipped while Vedral is not the active application and what the program last opened
     // through the shell was a presentation or a folder (a program of the desktop is in front).
     bool SlideTickSkipped() const;
-
-    // Whether Vedral is the active application; tests replace it (empty: the application state decides).
-    static inline std::function<bool()> AppActiveProbe;
 
 private:
     FrmMain& m;

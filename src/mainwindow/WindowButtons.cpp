@@ -1,6 +1,7 @@
 // The toolbar buttons that open the other windows, and the two handler families that nearly every
 // control of the main window shares: the default pointer on a mouse move, and drops.
 #include "core/State.h"
+#include "core/WindowSeam.h"
 #include "mainwindow/TechCre.h"
 #include "mainwindow/frmMain.h"
 #include "runtime/Globals.h"
@@ -50,8 +51,7 @@ void FrmMain::cmdLink_Click()
     if (G().CropMode)
         EndCropMode();
     G().IndexAbort = true;
-    if (LinkWindowOpener)
-        LinkWindowOpener();
+    windowSeam().openLinkWindow();
 }
 
 void FrmMain::FraFondoTop_DblClick() { Form_DblClick(); }

@@ -2,7 +2,9 @@
 #include "associations/TechLink.h"
 #include "core/LinkedTypes.h"
 #include "core/State.h"
+#include "core/WindowSeam.h"
 #include "mainwindow/FolderBrowsing.h"
+#include "mainwindow/ProgramWindows.h"
 #include "mainwindow/Icons.h"
 #include "imaging/PictureDecoders.h"
 #include "mainwindow/Slideshow.h"
@@ -27,6 +29,9 @@ FrmMain::FrmMain()
       mouse_(std::make_unique<ViewerMouse>(*this)), slideshow_(std::make_unique<Slideshow>(*this)),
       browsing_(std::make_unique<FolderBrowsing>(*this))
 {
+    // The windows answer one another through the program's seam, unless one is installed already (a test's).
+    if (!hasWindowSeam())
+        setWindowSeam(std::make_unique<ProgramWindows>());
     setWindowIcon(appIcon());
     installPictureDecoders();
     // The window's places are fixed in twips for an 8-point sans font; Arial maps to Liberation Sans.
@@ -298,9 +303,6 @@ void FrmMain::createControls()
     CboType->OLEDragDrop = drop;
     ImgEgg->OLEDragDrop = drop;
 
-    // assoc events: the association button (cmdLink_Click) opens the dialog through this opener.
-    LinkWindowOpener = [] { openAssociationDialog(); };
-
     // ops events
     cmdSave->Click = [this] { cmdSave_Click(); };
     cmdClip->Click = [this] { cmdClip_Click(); };
@@ -480,8 +482,7 @@ void FrmMain::noteExplored(int shellResult) { browsing_->noteExplored(shellResul
 
 void FrmMain::hideIndexGrid()
 {
-    if (IndexGridHider)
-        IndexGridHider();
+    windowSeam().hideIndexGrid();
 }
 
 void FrmMain::requestIndexPage()
@@ -489,8 +490,7 @@ void FrmMain::requestIndexPage()
     // Closed by a yield of the change that asks: the index window is gone and must not be made anew.
     if (G().AppClosing || !IsLoaded())
         return;
-    if (IndexPageBuilder)
-        IndexPageBuilder();
+    windowSeam().buildIndexPage();
 }
 
 } // namespace vedral

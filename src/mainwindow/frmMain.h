@@ -158,12 +158,8 @@ public:
     static ShellOpenKind lastShellOpen();
     bool SlideTickSkipped() const;
 
-    // The thumbnail index, reached through hooks that the index window sets (nothing happens while unset):
-    // hiding its cell grid and progress label, and building page IndexPage of the current list.
-    static inline std::function<void()> IndexGridHider;
-    static inline std::function<void()> IndexPageBuilder;
-    // Starts the decodes of a page of the new list ahead of its build; shownName is left to the main window.
-    static inline std::function<void(int page, const QString& shownName)> IndexPagePrestart;
+    // The thumbnail index, asked through the window seam: hiding its cell grid and progress label, and
+    // building page IndexPage of the current list.
     void hideIndexGrid();
     void requestIndexPage();
 
@@ -291,10 +287,6 @@ public:
     // Saves the image list and the preferences, marks the program as closing and unloads every other
     // window. A failing save ends it there (the error goes to the caller).
     void SaveSettings();
-    // Writes the image list (section Favor); set by the image list window (nothing happens while unset).
-    static inline std::function<void()> SaveFavorListHook;
-    // Opens the association dialog; set by that dialog (nothing happens while unset).
-    static inline std::function<void()> LinkWindowOpener;
     void cmdLink_Click();
     void FraFondoTop_DblClick();
     void Frame1_DblClick();

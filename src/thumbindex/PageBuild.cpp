@@ -4,6 +4,7 @@
 // and a generation count keeps an interrupted build out of the cells of a newer one.
 #include "core/Helpers.h"
 #include "core/State.h"
+#include "core/WindowSeam.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBoxes.h"
 #include "runtime/FileSystem.h"
@@ -455,7 +456,7 @@ void FrmIndex::Carica_Preview()
 
         // 29-30.
         if (!attempt([&] {
-                if (ImageListContains && ImageListContains(path))
+                if (windowSeam().imageListContains(path))
                     ImgList[j]->show();
             }))
             return;

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "mainwindow/Icons.h"
+#include "core/WindowSeam.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ShellLauncher.h"
 #include "runtime/Globals.h"
@@ -209,11 +210,6 @@ FrmIndex::~FrmIndex()
     if (early_)
         early_->cancel();
     registerMenuLookup(QStringLiteral("frmIndex"), {});
-    if (ownsHooks_) {
-        FrmMain::IndexPageBuilder = nullptr;
-        FrmMain::IndexPagePrestart = nullptr;
-        FrmMain::IndexGridHider = nullptr;
-    }
     if (ownsCellPicture_)
         if (FrmMain* m = frmMainRef().get())
             m->CellPicture = nullptr;
@@ -301,8 +297,7 @@ void FrmIndex::createControls()
     // Handlers.
     auto pointerDefault = [](int, int, float, float) { vb::Screen().setMousePointer(vb::vbDefault); };
     auto drop = [this](vb::DataObject& d, int&, int, int, float, float) {
-        if (DropHandler)
-            DropHandler(d);
+        windowSeam().handleDrop(d);
     };
     for (int k = 0; k < Cells; ++k) {
         Image1[k]->Click = [this, k] { Image1_Click(k); };
@@ -422,22 +417,9 @@ void FrmIndex::Form_Load()
         cmdStopSmall[i]->setPicture(cmdStopSmall[0]->Picture());
     }
 
-    // The main window reaches the page build, the grid and the cells' pictures through these (unless
-    // someone else holds them already).
-    if (!FrmMain::IndexPageBuilder) {
-        ownsHooks_ = true;
-        FrmMain::IndexPageBuilder = [] { frmIndex().Carica_Preview(); };
-        FrmMain::IndexPagePrestart = [](int page, const QString& shownName) {
-            if (frmIndexLoaded())
-                frmIndex().PrestartPage(page, shownName);
-        };
-        FrmMain::IndexGridHider = [] {
-            if (!frmIndexLoaded())
-                return;
-            frmIndex().FraFondo->hide();
-            frmIndex().LabLoad->hide();
-        };
-    }
+    // From here the main window's requests for page builds and the grid reach this window; the cells'
+    // pictures too (unless someone else holds them already).
+    takesRequests_ = true;
     if (!m.CellPicture) {
         ownsCellPicture_ = true;
         m.CellPicture = [](int cell) { return frmIndexLoaded() ? frmIndex().CellFullPicture(cell) : vb::Picture(); };
@@ -547,8 +529,7 @@ void FrmIndex::Form_MouseMove(int, int, float, float)
 
 void FrmIndex::Form_OLEDragDrop(vb::DataObject& Data, int&, int, int, float, float)
 {
-    if (DropHandler)
-        DropHandler(Data);
+    windowSeam().handleDrop(Data);
 }
 
 void FrmIndex::cmdBack_Click()

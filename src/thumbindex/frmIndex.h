@@ -141,10 +141,8 @@ public:
     // for a movie or empty cell).
     vb::Picture CellFullPicture(int cell) const;
 
-    // Whether the image list holds a path (exact comparison); unset: it holds nothing.
-    static inline std::function<bool(const QString& path)> ImageListContains;
-    // Where dropped data goes; unset: drops are ignored.
-    static inline std::function<void(vb::DataObject& Data)> DropHandler;
+    // Whether the window answers the main window's requests (from its load on).
+    bool takesRequests() const { return takesRequests_; }
     // Told when a cell's picture has been put on screen during a build (benchmarks and tests).
     std::function<void(int cell)> CellShown;
 
@@ -172,7 +170,7 @@ private:
     qsizetype earlyPage_ = -1;
     QSize earlyBox_;
     quint64 buildGen_ = 0;
-    bool ownsHooks_ = false, ownsCellPicture_ = false;
+    bool takesRequests_ = false, ownsCellPicture_ = false;
 };
 
 FrmIndex& frmIndex();

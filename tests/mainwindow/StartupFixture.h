@@ -4,6 +4,7 @@
 #include "common/TestEnv.h"
 #include "core/State.h"
 #include "mainwindow/Program.h"
+#include "mainwindow/TestSeam.h"
 #include "mainwindow/FrmMainProbe.h"
 #include "mainwindow/frmMain.h"
 #include "fakes/FakeDrives.h"
@@ -62,6 +63,8 @@ protected:
             delete t.data();
         timers.clear();
         unloadAllWindows();
+        setWindowSeam(nullptr);
+        seam_ = nullptr;
         setSettingsStore(nullptr);
         setWorkArea(nullptr);
         setDrives(nullptr);
@@ -71,6 +74,14 @@ protected:
         setPrinter(nullptr);
         setWallpaper(nullptr);
         resetProgramState();
+    }
+
+    // The test's own window seam, installed at the first call (the program answers what it leaves unset).
+    TestSeam& testSeam()
+    {
+        if (!seam_)
+            seam_ = &installTestSeam();
+        return *seam_;
     }
 
     void addDrive(const QString& mount, int type, bool ready = true)
@@ -135,6 +146,9 @@ protected:
     QList<QPointer<QTimer>> timers;
     bool languageWindowSeen = false;
     bool mainVisibleWhenAsked = false;
+
+private:
+    TestSeam* seam_ = nullptr;
 };
 
 } // namespace vedral::test

@@ -35,14 +35,14 @@ protected:
         auto s = std::make_unique<FakeShellLauncher>();
         shell = s.get();
         setShellLauncher(std::move(s));
-        FrmMain::IndexPageBuilder = [this] { pagesBuilt.push_back(G().IndexPage); };
-        FrmMain::IndexGridHider = [this] { ++gridsHidden; };
+        testSeam().buildIndexPage_ = [this] { pagesBuilt.push_back(G().IndexPage); };
+        testSeam().hideIndexGrid_ = [this] { ++gridsHidden; };
         setSetting("UserDef", "Language", "EN");
     }
     void TearDown() override
     {
-        FrmMain::IndexPageBuilder = nullptr;
-        FrmMain::IndexGridHider = nullptr;
+        testSeam().buildIndexPage_ = nullptr;
+        testSeam().hideIndexGrid_ = nullptr;
         FrmMain::noteShellOpen(FrmMain::ShellOpenKind::None);
         StartupTest::TearDown();
         setPopupMenus(nullptr);

@@ -22,14 +22,14 @@ protected:
     void SetUp() override
     {
         StartupTest::SetUp();
-        FrmMain::IndexPageBuilder = [] {};
-        FrmMain::IndexGridHider = [this] { ++gridsHidden; };
+        testSeam().buildIndexPage_ = [] {};
+        testSeam().hideIndexGrid_ = [this] { ++gridsHidden; };
         setSetting("UserDef", "Language", "EN");
     }
     void TearDown() override
     {
-        FrmMain::IndexPageBuilder = nullptr;
-        FrmMain::IndexGridHider = nullptr;
+        testSeam().buildIndexPage_ = nullptr;
+        testSeam().hideIndexGrid_ = nullptr;
         StartupTest::TearDown();
     }
 
@@ -378,9 +378,9 @@ TEST_F(DropsTest, RealDropsOnTheWindowTheBrowserAndTheIndexHook)
     EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes + 2); // the folder change and the refresh, not one per drag event
 
     // The index window hands its drops to the same handler.
-    ASSERT_TRUE(FrmIndex::DropHandler);
+    ASSERT_TRUE(hasWindowSeam());
     vb::DataObject d = text("FILE:" + here + "/c.bmp");
-    FrmIndex::DropHandler(d);
+    windowSeam().handleDrop(d);
     EXPECT_EQ(G().CurFolder, here);
     EXPECT_EQ(G().CurFile, "c.bmp");
 }

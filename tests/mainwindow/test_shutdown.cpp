@@ -35,7 +35,7 @@ protected:
     {
         StartupTest::SetUp();
         setMediaEngineFactory([] { return std::unique_ptr<MediaEngine>(std::make_unique<FakeMediaEngine>()); });
-        FrmMain::IndexPageBuilder = [] {};
+        testSeam().buildIndexPage_ = [] {};
         auto s = std::make_unique<RecordingStore>();
         store = s.get();
         settings = s.get();
@@ -44,8 +44,8 @@ protected:
     }
     void TearDown() override
     {
-        FrmMain::SaveFavorListHook = nullptr;
-        FrmMain::IndexPageBuilder = nullptr;
+        testSeam().saveImageList_ = nullptr;
+        testSeam().buildIndexPage_ = nullptr;
         StartupTest::TearDown();
         setMediaEngineFactory({});
     }
@@ -88,7 +88,7 @@ TEST_F(ShutdownTest, NormalExitWritesThePreferencesInTheirOrderAndTextForms)
         SCOPED_TRACE(c.cicle.toStdString());
         FrmMain& m = startOnFolder();
         bool favorFirst = false;
-        FrmMain::SaveFavorListHook = [&] { favorFirst = store->saves.isEmpty(); };
+        testSeam().saveImageList_ = [&] { favorFirst = store->saves.isEmpty(); };
         m.ChkCicle->setValue(c.cycle ? 1 : 0);
         m.Option1[c.fit ? 0 : 1]->setValue(true);
         m.chkAnim->setValue(c.anim ? 1 : 0);
@@ -154,7 +154,7 @@ TEST_F(ShutdownTest, WindowsOnlyHideAndTheMovieIsLetGoBeforeTheSaving)
         QString playerFile = "?";
         QStringList files;
     } seen;
-    FrmMain::SaveFavorListHook = [&] {
+    testSeam().saveImageList_ = [&] {
         seen.called = true;
         seen.abort = G().IndexAbort;
         seen.closing = G().AppClosing;

@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override
     {
-        Slideshow::AppActiveProbe = nullptr;
+        testSeam().appActive_ = nullptr;
         FrmMain::noteShellOpen(FrmMain::ShellOpenKind::None);
         StartupTest::TearDown();
         setMediaEngineFactory({});
@@ -175,7 +175,7 @@ TEST_F(SlideshowTest, ATickWaitsWhileAProgramOpenedThroughTheShellIsInFront)
     m.ChkCicle->setValue(1);
     for (const Case& c : cases) {
         FrmMain::noteShellOpen(c.kind);
-        Slideshow::AppActiveProbe = [&] { return c.active; };
+        testSeam().appActive_ = [&] { return c.active; };
         const QString before = G().CurFile;
         m.TimerImage_Timer();
         EXPECT_EQ(G().CurFile == before, c.skipped) << int(c.kind) << " active " << c.active;

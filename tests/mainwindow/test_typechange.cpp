@@ -30,12 +30,12 @@ protected:
         catalog->defaultMovie.length = 120;
         setMediaEngineFactory(
             [c = catalog] { return std::unique_ptr<MediaEngine>(std::make_unique<FakeMediaEngine>(c)); });
-        FrmMain::IndexPageBuilder = [this] { pagesBuilt.push_back(G().IndexPage); };
+        testSeam().buildIndexPage_ = [this] { pagesBuilt.push_back(G().IndexPage); };
         setSetting("UserDef", "Language", "EN");
     }
     void TearDown() override
     {
-        FrmMain::IndexPageBuilder = nullptr;
+        testSeam().buildIndexPage_ = nullptr;
         StartupTest::TearDown();
         setMediaEngineFactory({});
     }

@@ -22,15 +22,15 @@ protected:
     void SetUp() override
     {
         StartupTest::SetUp();
-        FrmMain::IndexPageBuilder = [this] { ++pagesBuilt; };
-        FrmMain::IndexGridHider = [this] { ++gridsHidden; };
+        testSeam().buildIndexPage_ = [this] { ++pagesBuilt; };
+        testSeam().hideIndexGrid_ = [this] { ++gridsHidden; };
         setSetting("UserDef", "Language", "EN");
     }
     void TearDown() override
     {
-        FrmMain::IndexPageBuilder = nullptr;
-        FrmMain::IndexGridHider = nullptr;
-        FrmMain::LinkWindowOpener = nullptr;
+        testSeam().buildIndexPage_ = nullptr;
+        testSeam().hideIndexGrid_ = nullptr;
+        testSeam().openLinkWindow_ = nullptr;
         G().CropMode = false;
         StartupTest::TearDown();
     }
@@ -170,7 +170,7 @@ TEST_F(WindowButtonsTest, AssociationButtonStopsABuildAndEndsCropModeBeforeTheDi
     ASSERT_TRUE(G().CropMode);
     G().IndexAbort = false;
     bool abortSeen = false, cropSeen = true;
-    FrmMain::LinkWindowOpener = [&] {
+    testSeam().openLinkWindow_ = [&] {
         abortSeen = G().IndexAbort;
         cropSeen = G().CropMode;
     };

@@ -142,9 +142,9 @@ TEST_F(IndexTest, TheInListMarkFollowsTheImageList)
     const QString d = env.mkdir("marks");
     picture("marks/a.bmp", 8, 8, "BMP");
     picture("marks/b.bmp", 8, 8, "BMP");
-    FrmIndex::ImageListContains = [d](const QString& p) { return p == d + "/b.bmp"; };
+    testSeam().imageListContains_ = [d](const QString& p) { return p == d + "/b.bmp"; };
     startOn(d);
-    FrmIndex::ImageListContains = nullptr;
+    testSeam().imageListContains_ = nullptr;
     EXPECT_FALSE(index().ImgList[0]->Visible());
     EXPECT_TRUE(index().ImgList[1]->Visible());
 }

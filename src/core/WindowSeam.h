@@ -1,0 +1,46 @@
+#pragma once
+// How one window asks another for something, so that no window reaches into another's insides. The
+// program's answers are installed once, when the main window (whose load brings the system up) is made,
+// unless one is installed already (a test's). With none installed, a request does nothing.
+#include <QString>
+
+#include <memory>
+
+namespace vb {
+class DataObject;
+}
+
+namespace vedral {
+
+class WindowSeam {
+public:
+    virtual ~WindowSeam() = default;
+
+    // The thumbnail index: builds page IndexPage of the current list; hides its cell grid and progress label.
+    virtual void buildIndexPage() {}
+    virtual void hideIndexGrid() {}
+    // Whether an index window takes the prestart of a page: the decodes of a page of a new list, started
+    // ahead of its build (shownName is left to the main window).
+    virtual bool indexPrestarts() { return false; }
+    virtual void prestartIndexPage(int page, const QString& shownName)
+    {
+        (void)page;
+        (void)shownName;
+    }
+    // The image list: whether it holds a path (the index marks those cells); writes it (section Favor).
+    virtual bool imageListContains(const QString& path);
+    virtual void saveImageList() {}
+    // The main window's one drop handler, for the drops on the index window.
+    virtual void handleDrop(vb::DataObject& data);
+    // Opens the association dialog.
+    virtual void openLinkWindow() {}
+    // Whether Vedral is the active application.
+    virtual bool appActive();
+};
+
+WindowSeam& windowSeam();
+bool hasWindowSeam();
+// nullptr: none (requests do nothing).
+void setWindowSeam(std::unique_ptr<WindowSeam> seam);
+
+} // namespace vedral

@@ -1,0 +1,20 @@
+#pragma once
+// The program's answers to the windows' requests of one another.
+#include "core/WindowSeam.h"
+
+namespace vedral {
+
+class ProgramWindows : public WindowSeam {
+public:
+    // The index answers once its load has run, until it is gone.
+    void buildIndexPage() override;
+    void hideIndexGrid() override;
+    bool indexPrestarts() override;
+    void prestartIndexPage(int page, const QString& shownName) override;
+    bool imageListContains(const QString& path) override;
+    void saveImageList() override;
+    void handleDrop(vb::DataObject& data) override;
+    void openLinkWindow() override;
+};
+
+} // namespace vedral
