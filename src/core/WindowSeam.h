@@ -27,9 +27,19 @@ public:
         (void)page;
         (void)shownName;
     }
+    // Shows or hides the index window, when it is loaded.
+    virtual void showIndexWindow(bool visible) { (void)visible; }
+    // The index cells that play path hold still (one movie plays in one place).
+    virtual void pauseIndexCellsPlaying(const QString& path) { (void)path; }
     // The image list: whether it holds a path (the index marks those cells); writes it (section Favor).
     virtual bool imageListContains(const QString& path);
     virtual void saveImageList() {}
+    // Shows or hides the index cell's mark that its file is in the image list.
+    virtual void markInIndex(const QString& path, bool listed)
+    {
+        (void)path;
+        (void)listed;
+    }
     // The main window's one drop handler, for the drops on the index window.
     virtual void handleDrop(vb::DataObject& data);
     // Opens the association dialog.

@@ -5,6 +5,7 @@
 #include "core/Localize.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/WindowSeam.h"
 #include "mainwindow/frmMain.h"
 #include "operations/FileInfo.h"
 #include "operations/TechRen.h"
@@ -18,7 +19,6 @@
 #include "runtime/ImageBox.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
-#include "thumbindex/frmIndex.h"
 #include "imaging/TypeKeyRule.h"
 
 #include <QFileInfo>
@@ -59,31 +59,7 @@ void refreshMain()
 FrmList& frmList() { return g_frmList(); }
 bool frmListLoaded() { return g_frmList.IsLoaded(); }
 
-void MarkInIndex(const QString& path, bool visible)
-{
-    if (!frmIndexLoaded())
-        return;
-    FrmIndex& ix = frmIndex();
-    for (int i = 0; i < FrmIndex::Cells; ++i) {
-        if (!ix.ImgList[i])
-            continue;
-        // Exact: another letter case is another file.
-        if (ix.MediaPlayer1[i] && ix.MediaPlayer1[i]->MovieFile() == path) {
-            ix.ImgList[i]->setVisible_(visible);
-            return;
-        }
-        if (ix.Image1[i]) {
-            QString tag = ix.Image1[i]->Tag;
-            const int cut = tag.indexOf(QStringLiteral(" / "));
-            if (cut >= 0)
-                tag = tag.left(cut);
-            if (tag == path) {
-                ix.ImgList[i]->setVisible_(visible);
-                return;
-            }
-        }
-    }
-}
+void MarkInIndex(const QString& path, bool visible) { windowSeam().markInIndex(path, visible); }
 
 bool ImageListContains(const QString& path)
 {

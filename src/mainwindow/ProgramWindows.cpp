@@ -1,8 +1,12 @@
 #include "mainwindow/ProgramWindows.h"
 #include "associations/TechLink.h"
+#include "core/State.h"
 #include "imagelist/frmList.h"
 #include "mainwindow/frmMain.h"
+#include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
+
+#include <algorithm>
 
 namespace vedral {
 
@@ -39,12 +43,42 @@ void ProgramWindows::hideIndexGrid()
     }
 }
 
+void ProgramWindows::showIndexWindow(bool visible)
+{
+    if (!frmIndexLoaded())
+        return;
+    visible ? frmIndex().Show() : frmIndex().Hide();
+}
+
+void ProgramWindows::pauseIndexCellsPlaying(const QString& path)
+{
+    if (!frmIndexLoaded())
+        return;
+    FrmIndex& index = frmIndex();
+    const int n = std::min<int>(G().IndexPageSize, static_cast<int>(index.MediaPlayer1.size()));
+    for (int i = 0; i < n; ++i) {
+        MediaPlayer* cell = index.MediaPlayer1[i];
+        if (!cell)
+            continue;
+        vb::ignoringErrors([&] {
+            if (cell->MovieFile() == path && cell->PlayerState() == MediaPlayer::Playing)
+                cell->PausePlay();
+        });
+    }
+}
+
 bool ProgramWindows::imageListContains(const QString& path) { return ImageListContains(path); }
 
 void ProgramWindows::saveImageList()
 {
     if (frmListLoaded())
         frmList().SaveFavorList();
+}
+
+void ProgramWindows::markInIndex(const QString& path, bool listed)
+{
+    if (frmIndexLoaded())
+        frmIndex().MarkListed(path, listed);
 }
 
 void ProgramWindows::handleDrop(vb::DataObject& data)

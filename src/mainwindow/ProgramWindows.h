@@ -11,8 +11,11 @@ public:
     void hideIndexGrid() override;
     bool indexPrestarts() override;
     void prestartIndexPage(int page, const QString& shownName) override;
+    void showIndexWindow(bool visible) override;
+    void pauseIndexCellsPlaying(const QString& path) override;
     bool imageListContains(const QString& path) override;
     void saveImageList() override;
+    void markInIndex(const QString& path, bool listed) override;
     void handleDrop(vb::DataObject& data) override;
     void openLinkWindow() override;
 };

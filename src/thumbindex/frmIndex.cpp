@@ -574,4 +574,27 @@ void FrmIndex::cmdRefr_Click()
     m.cmdRefr_Click();
 }
 
+void FrmIndex::MarkListed(const QString& path, bool visible)
+{
+    for (int i = 0; i < Cells; ++i) {
+        if (!ImgList[i])
+            continue;
+        // Exact: another letter case is another file.
+        if (MediaPlayer1[i] && MediaPlayer1[i]->MovieFile() == path) {
+            ImgList[i]->setVisible_(visible);
+            return;
+        }
+        if (Image1[i]) {
+            QString tag = Image1[i]->Tag;
+            const int cut = tag.indexOf(QStringLiteral(" / "));
+            if (cut >= 0)
+                tag = tag.left(cut);
+            if (tag == path) {
+                ImgList[i]->setVisible_(visible);
+                return;
+            }
+        }
+    }
+}
+
 } // namespace vedral

@@ -141,6 +141,8 @@ public:
     // for a movie or empty cell).
     vb::Picture CellFullPicture(int cell) const;
 
+    // Shows or hides the "in the image list" mark of the cell that shows path (exact comparison).
+    void MarkListed(const QString& path, bool visible);
     // Whether the window answers the main window's requests (from its load on).
     bool takesRequests() const { return takesRequests_; }
     // Told when a cell's picture has been put on screen during a build (benchmarks and tests).

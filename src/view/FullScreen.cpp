@@ -1,6 +1,7 @@
 // The main window's way into full screen and back: a picture goes to frmFull, a movie to the
 // player's own full screen (and back, keeping its position and play state).
 #include "core/State.h"
+#include "core/WindowSeam.h"
 #include "mainwindow/frmMain.h"
 #include "runtime/MediaPlayer.h"
 #include "runtime/WebBrowser.h"
@@ -8,7 +9,6 @@
 #include "runtime/Globals.h"
 #include "runtime/ImageBox.h"
 #include "runtime/VbError.h"
-#include "thumbindex/frmIndex.h"
 #include "view/frmFull.h"
 
 namespace vedral {
@@ -26,8 +26,7 @@ void FrmMain::FullScreenSwitch()
     if (!g.MovieShown) {
         if (g.FullScreenOn) {
             Hide();
-            if (frmIndexLoaded())
-                frmIndex().Hide();
+            windowSeam().showIndexWindow(false);
         }
         g.FullScreenOn = true;
         FrmFull& full = frmFull();
@@ -41,8 +40,7 @@ void FrmMain::FullScreenSwitch()
     MediaPlayer* p = MediaPlayer1;
     g.FullScreenOn = true;
     Hide();
-    if (frmIndexLoaded())
-        frmIndex().Hide();
+    windowSeam().showIndexWindow(false);
     // The player's failures never stop the switch.
     auto quietly = [](auto&& f) { ignoringErrors(f); };
     quietly([&] { p->setEnabled_(false); });
@@ -78,8 +76,8 @@ void FrmMain::FullScreenSwitch()
         }
     } else {
         Show();
-        if (g.IndexOpen && frmIndexLoaded())
-            frmIndex().Show();
+        if (g.IndexOpen)
+            windowSeam().showIndexWindow(true);
         vb::DoEvents();
         quietly([&] { g.MoviePosition = p->PlayPosition(); });
         // Reloaded from scratch in the window's own view.

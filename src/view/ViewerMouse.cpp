@@ -4,13 +4,13 @@
 #include "view/ViewerMouse.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/WindowSeam.h"
 #include "mainwindow/frmMain.h"
 #include "platform/PopupMenus.h"
 #include "platform/ShellLauncher.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/VbError.h"
-#include "thumbindex/frmIndex.h"
 #include "view/CropTool.h"
 #include "view/frmFull.h"
 
@@ -184,8 +184,8 @@ void ViewerMouse::MediaPlayer1_KeyPress(int& KeyAscii)
 {
     if (KeyAscii == 32)
         return;
-    if (G().IndexOpen && frmIndexLoaded())
-        frmIndex().Show();
+    if (G().IndexOpen)
+        windowSeam().showIndexWindow(true);
     m.Show();
     ignoringErrors([] {
         if (frmFullLoaded())
@@ -197,21 +197,9 @@ void ViewerMouse::MediaPlayer1_KeyPress(int& KeyAscii)
 void ViewerMouse::MediaPlayer1_PlayStateChange(int OldState, int NewState)
 {
     (void)OldState;
-    if (NewState != MediaPlayer::Playing || !frmIndexLoaded())
+    if (NewState != MediaPlayer::Playing)
         return;
-    auto& g = G();
-    const QString path = shownFile();
-    FrmIndex& index = frmIndex();
-    const int n = std::min<int>(g.IndexPageSize, static_cast<int>(index.MediaPlayer1.size()));
-    for (int i = 0; i < n; ++i) {
-        MediaPlayer* cell = index.MediaPlayer1[i];
-        if (!cell)
-            continue;
-        ignoringErrors([&] {
-            if (cell->MovieFile() == path && cell->PlayerState() == MediaPlayer::Playing)
-                cell->PausePlay();
-        });
-    }
+    windowSeam().pauseIndexCellsPlaying(shownFile());
 }
 
 // --- Presses, moves and releases on the picture and the player ------------------------------------

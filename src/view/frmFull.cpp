@@ -4,6 +4,7 @@
 #include "core/Localize.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/WindowSeam.h"
 #include "core/clsCommonDialog.h"
 #include "mainwindow/frmMain.h"
 #include "runtime/MediaPlayer.h"
@@ -19,7 +20,6 @@
 #include "runtime/Keys.h"
 #include "runtime/Timer.h"
 #include "runtime/VbError.h"
-#include "thumbindex/frmIndex.h"
 
 #include <QPalette>
 
@@ -130,8 +130,8 @@ void FrmFull::Form_Unload(int& /*Cancel*/)
         FrmMain& m = frmMain();
         m.Show();
         ignoringErrors([&] { m.cmdTrucco->SetFocus(); });
-        if (G().IndexOpen && frmIndexLoaded())
-            frmIndex().Show();
+        if (G().IndexOpen)
+            windowSeam().showIndexWindow(true);
     }
     vb::DoEvents();
 }
