@@ -3,14 +3,14 @@
 // decodes or resamples the file again.
 #include "common/TestEnv.h"
 #include "core/State.h"
-#include "mainwindow/Program.h"
-#include "mainwindow/Registrations.h"
-#include "mainwindow/FrmMainProbe.h"
-#include "mainwindow/frmMain.h"
 #include "fakes/FakeHelpViewer.h"
 #include "fakes/FakeMessageBoxes.h"
-#include "platform/SettingsStore.h"
 #include "fakes/FakeWorkArea.h"
+#include "mainwindow/FrmMainProbe.h"
+#include "mainwindow/Program.h"
+#include "mainwindow/Registrations.h"
+#include "mainwindow/frmMain.h"
+#include "platform/SettingsStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,7 +38,8 @@ void makePicture()
         for (int x = 0; x < img.width(); ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int n = int(seed >> 28);
-            line[x] = qRgb((x / 24 + n) & 255, (y / 16 + n) & 255, ((x + y) / 40 + ((x / 300 + y / 200) % 2) * 90) & 255);
+            line[x] =
+                qRgb((x / 24 + n) & 255, (y / 16 + n) & 255, ((x + y) / 40 + ((x / 300 + y / 200) % 2) * 90) & 255);
         }
     }
     img.save(folder + "/" + name, "JPEG", 90);

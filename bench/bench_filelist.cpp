@@ -2,16 +2,16 @@
 // same folder. The list build should stay within 5x of the read.
 #include "common/TestEnv.h"
 #include "core/State.h"
+#include "fakes/FakeHelpViewer.h"
+#include "fakes/FakeMessageBoxes.h"
+#include "fakes/FakeWorkArea.h"
 #include "mainwindow/FileList.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Registrations.h"
 #include "mainwindow/TypeFilter.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
-#include "fakes/FakeHelpViewer.h"
-#include "fakes/FakeMessageBoxes.h"
 #include "platform/SettingsStore.h"
-#include "fakes/FakeWorkArea.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,7 +31,8 @@ void makeFolder()
     folder = env->mkdir("big");
     for (int i = 0; i < 20000; ++i) {
         // One name in ten is a picture the filter takes.
-        const QString name = (i % 10 == 0) ? QStringLiteral("photo_%1.jpg").arg(i) : QStringLiteral("note_%1.txt").arg(i);
+        const QString name =
+            (i % 10 == 0) ? QStringLiteral("photo_%1.jpg").arg(i) : QStringLiteral("note_%1.txt").arg(i);
         QFile f(folder + "/" + name);
         f.open(QIODevice::WriteOnly);
         f.write("x", 1);

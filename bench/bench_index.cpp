@@ -1,17 +1,17 @@
-// An index page of 24 JPEGs of 6000 x 4000 (the fixtures of bench/make_fixtures.sh): the time to fill the page and to show its first cell,
-// and the page's peak memory; beside vipsthumbnail making 24 thumbnails of the same files (when installed) and
-// a sequential single-thread scaled decode. Targets: the page in under half of vipsthumbnail's time, the first
-// cell within 60 ms, peak memory under 600 MB.
+// An index page of 24 JPEGs of 6000 x 4000 (the fixtures of bench/make_fixtures.sh): the time to fill the page and to
+// show its first cell, and the page's peak memory; beside vipsthumbnail making 24 thumbnails of the same files (when
+// installed) and a sequential single-thread scaled decode. Targets: the page in under half of vipsthumbnail's time, the
+// first cell within 60 ms, peak memory under 600 MB.
 #include "BenchFixtures.h"
 #include "common/TestEnv.h"
 #include "core/State.h"
+#include "fakes/FakeHelpViewer.h"
+#include "fakes/FakeMessageBoxes.h"
+#include "fakes/FakeWorkArea.h"
 #include "mainwindow/Program.h"
 #include "mainwindow/Registrations.h"
 #include "mainwindow/frmMain.h"
-#include "fakes/FakeHelpViewer.h"
-#include "fakes/FakeMessageBoxes.h"
 #include "platform/SettingsStore.h"
-#include "fakes/FakeWorkArea.h"
 #include "runtime/Picture.h"
 #include "thumbindex/frmIndex.h"
 
@@ -28,8 +28,7 @@
 
 using namespace vedral;
 
-namespace
-{
+namespace {
 
 vedral::test::TestEnv* env = nullptr;
 QString folder;

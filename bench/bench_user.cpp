@@ -5,15 +5,15 @@
 #include "BenchFixtures.h"
 #include "common/TestEnv.h"
 #include "core/State.h"
-#include "mainwindow/Program.h"
-#include "mainwindow/Registrations.h"
-#include "mainwindow/FrmMainProbe.h"
-#include "mainwindow/frmMain.h"
-#include "platform/Drives.h"
 #include "fakes/FakeHelpViewer.h"
 #include "fakes/FakeMessageBoxes.h"
-#include "platform/SettingsStore.h"
 #include "fakes/FakeWorkArea.h"
+#include "mainwindow/FrmMainProbe.h"
+#include "mainwindow/Program.h"
+#include "mainwindow/Registrations.h"
+#include "mainwindow/frmMain.h"
+#include "platform/Drives.h"
+#include "platform/SettingsStore.h"
 #include "view/PictureCache.h"
 
 #include <QApplication>
@@ -82,8 +82,13 @@ void BM_StepToNextSettled(benchmark::State& state)
         paint(f);
     }
 }
-BENCHMARK(BM_StepToNextSettled)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(46)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("median", [](const std::vector<double>& v) {
+BENCHMARK(BM_StepToNextSettled)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(46)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("median", [](const std::vector<double>& v) {
         std::vector<double> s = v;
         std::sort(s.begin(), s.end());
         return s[s.size() / 2];

@@ -37,8 +37,8 @@ inline QByteArray bytes(const uint8_t* data, size_t size)
 
 } // namespace vedral::fuzz
 
-#define FUZZ_CHECK(cond)                                                                                     \
-    do {                                                                                                     \
-        if (!(cond))                                                                                         \
-            ::vedral::fuzz::broken(#cond, __FILE__, __LINE__);                                               \
+#define FUZZ_CHECK(cond)                                                                                               \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            ::vedral::fuzz::broken(#cond, __FILE__, __LINE__);                                                         \
     } while (0)

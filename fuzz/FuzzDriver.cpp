@@ -26,7 +26,6 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -178,10 +177,11 @@ private:
 
     void mutate(Bytes& b)
     {
-        static const uint8_t bytes8[] = {0, 1, 2, 0x7F, 0x80, 0xFE, 0xFF, '\n', '\r', ' ', '=', '[', ']',
-                                         '\\', '"', '\'', '<', '>', '/', ';', '#', '%', 0xC3, 0xEF};
-        static const uint32_t ints[] = {0, 1, 2, 0x7F, 0x80, 0xFF, 0x100, 0x7FFF, 0x8000, 0xFFFF, 0x10000,
-                                        0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 16000, 65535 * 4};
+        static const uint8_t bytes8[] = {0,   1,    2,   0x7F, 0x80, 0xFE, 0xFF, '\n', '\r', ' ', '=',  '[',
+                                         ']', '\\', '"', '\'', '<',  '>',  '/',  ';',  '#',  '%', 0xC3, 0xEF};
+        static const uint32_t ints[] = {0,           1,           2,      0x7F,     0x80,    0xFF,
+                                        0x100,       0x7FFF,      0x8000, 0xFFFF,   0x10000, 0x7FFFFFFF,
+                                        0x80000000u, 0xFFFFFFFFu, 16000,  65535 * 4};
         const size_t op = below(13);
         if (b.empty() && op != 4 && op != 7 && op != 8) {
             const uint8_t c = uint8_t(rng_());
@@ -240,7 +240,7 @@ private:
             break;
         }
         case 9: b.resize(at); break; // cut off
-        case 10: { // a range repeated many times: deep nesting, long lines, many records
+        case 10: {                   // a range repeated many times: deep nesting, long lines, many records
             const size_t n = 1 + below(std::min<size_t>(b.size() - at, 16));
             const Bytes chunk(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + n));
             const size_t times = 2 + below(below(4) == 0 ? 4096 : 64);

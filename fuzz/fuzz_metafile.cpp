@@ -162,20 +162,23 @@ std::vector<QByteArray> seeds()
     emf.ints(37, {0x80000008}).ints(39, {1, 0, 0x0000FF00, 0}).ints(37, {1});
     emf.ints(43, {0, 0, 100, 50}).ints(42, {100, 50, 200, 100}).text(10, 10, "Hi<&]]>");
     emf.ints(86, {0, 0, 50, 50, 3, 0, 0, 50, 0, 50, 50}); // POLYGON16-ish bytes
-    return {shapes.placeable(0, 0, 2000, 1000, 1000), shapes.plain(), text.placeable(100, 50, 2100, 1050, 1440),
-            pictures.placeable(0, 0, 100, 100, 96), pictures.plain(), emf.build()};
+    return {shapes.placeable(0, 0, 2000, 1000, 1000), shapes.plain(),   text.placeable(100, 50, 2100, 1050, 1440),
+            pictures.placeable(0, 0, 100, 100, 96),   pictures.plain(), emf.build()};
 }
 
 std::vector<QByteArray> tokens()
 {
-    return {QByteArray::fromHex("d7cdc69a"), QByteArray(" EMF"), QByteArray::fromHex("0100090000"),
-            QByteArray::fromHex("2105"), QByteArray::fromHex("320a"), QByteArray::fromHex("2403"),
-            QByteArray::fromHex("2503"), QByteArray::fromHex("430f"), QByteArray::fromHex("410b"),
-            QByteArray::fromHex("4009"), QByteArray::fromHex("fb02"), QByteArray::fromHex("2d01"),
-            QByteArray::fromHex("0b02"), QByteArray::fromHex("0c02"), QByteArray::fromHex("0301"),
-            QByteArray::fromHex("0e000000"), QByteArray::fromHex("54000000"), QByteArray::fromHex("51000000"),
-            QByteArray::fromHex("ffff"), QByteArray::fromHex("ff7f"), QByteArray::fromHex("00800000"),
-            QByteArray("%s%n%p")};
+    return {QByteArray::fromHex("d7cdc69a"),   QByteArray(" EMF"),
+            QByteArray::fromHex("0100090000"), QByteArray::fromHex("2105"),
+            QByteArray::fromHex("320a"),       QByteArray::fromHex("2403"),
+            QByteArray::fromHex("2503"),       QByteArray::fromHex("430f"),
+            QByteArray::fromHex("410b"),       QByteArray::fromHex("4009"),
+            QByteArray::fromHex("fb02"),       QByteArray::fromHex("2d01"),
+            QByteArray::fromHex("0b02"),       QByteArray::fromHex("0c02"),
+            QByteArray::fromHex("0301"),       QByteArray::fromHex("0e000000"),
+            QByteArray::fromHex("54000000"),   QByteArray::fromHex("51000000"),
+            QByteArray::fromHex("ffff"),       QByteArray::fromHex("ff7f"),
+            QByteArray::fromHex("00800000"),   QByteArray("%s%n%p")};
 }
 
 } // namespace vedral::fuzz

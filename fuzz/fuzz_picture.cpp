@@ -2,9 +2,9 @@
 // installed (metafiles included): whole and scaled loads never crash or hang, a picture that loads has a size
 // within the budget (no decompression bomb gets through), and everything else fails with the program's error.
 #include "Fuzz.h"
+#include "imaging/PictureDecoders.h"
 #include "runtime/Picture.h"
 #include "runtime/VbError.h"
-#include "imaging/PictureDecoders.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -132,10 +132,20 @@ std::vector<QByteArray> seeds()
 
 std::vector<QByteArray> tokens()
 {
-    return {QByteArray("GIF89a"), QByteArray::fromHex("2c"), QByteArray::fromHex("21f904"), QByteArray::fromHex("3b"),
-            QByteArray::fromHex("803e"), QByteArray::fromHex("ffff"), QByteArray::fromHex("89504e47"),
-            QByteArray("IHDR"), QByteArray("IDAT"), QByteArray("IEND"), QByteArray::fromHex("ffc2"),
-            QByteArray::fromHex("ffd9"), QByteArray("BM"), QByteArray::fromHex("00000100"),
+    return {QByteArray("GIF89a"),
+            QByteArray::fromHex("2c"),
+            QByteArray::fromHex("21f904"),
+            QByteArray::fromHex("3b"),
+            QByteArray::fromHex("803e"),
+            QByteArray::fromHex("ffff"),
+            QByteArray::fromHex("89504e47"),
+            QByteArray("IHDR"),
+            QByteArray("IDAT"),
+            QByteArray("IEND"),
+            QByteArray::fromHex("ffc2"),
+            QByteArray::fromHex("ffd9"),
+            QByteArray("BM"),
+            QByteArray::fromHex("00000100"),
             QByteArray::fromHex("d7cdc69a")};
 }
 

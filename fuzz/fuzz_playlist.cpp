@@ -13,9 +13,11 @@ namespace vedral::fuzz {
 std::vector<QByteArray> seeds()
 {
     return {
-        QByteArrayLiteral("<ASX version=\"3.0\">\n<Entry><Ref href=\"clip one.asf\"/></Entry>\n"
-                          "<entry><ref HREF='http://example.com/a.asf'></entry>\n<ref href=c:\\movies\\b.wmv>\n</ASX>\n"),
-        QByteArrayLiteral("#EXTM3U\n#EXTINF:12,Title\nsub/one.mpg\r\n/abs/two.avi\r\nrtsp://host/stream.rm\n--stop\n\n"),
+        QByteArrayLiteral(
+            "<ASX version=\"3.0\">\n<Entry><Ref href=\"clip one.asf\"/></Entry>\n"
+            "<entry><ref HREF='http://example.com/a.asf'></entry>\n<ref href=c:\\movies\\b.wmv>\n</ASX>\n"),
+        QByteArrayLiteral(
+            "#EXTM3U\n#EXTINF:12,Title\nsub/one.mpg\r\n/abs/two.avi\r\nrtsp://host/stream.rm\n--stop\n\n"),
         QByteArrayLiteral("file:///tmp/x.ra\r..\\up\\y.rm\rpnm://a/b\r"),
         QByteArrayLiteral("<asx><entry><ref href=\"\"/><ref href=/><ref href=\"a\" href=\"b\"/></entry></asx>"),
         QByteArrayLiteral("\xEF\xBB\xBFnaïve.mpg\ncaf\xE9.mpg\n"),
@@ -24,8 +26,8 @@ std::vector<QByteArray> seeds()
 
 std::vector<QByteArray> tokens()
 {
-    return {"<ref href=\"", "<entry>", "<asx>", "\"", "'", ">", "<", "\n", "\r\n", "://", "http://", "#", "--",
-            "\\", "/", "..", " href = "};
+    return {"<ref href=\"", "<entry>", "<asx>", "\"", "'",  ">", "<",  "\n",      "\r\n",
+            "://",          "http://", "#",     "--", "\\", "/", "..", " href = "};
 }
 
 } // namespace vedral::fuzz

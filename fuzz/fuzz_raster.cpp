@@ -100,9 +100,23 @@ namespace vedral::fuzz {
 
 std::vector<QByteArray> seeds()
 {
-    const QByteArray rle8 = QByteArray::fromHex("0301" "0002" "0003" "0000" "0004" "0a0b0c0d" "0000"
-                                                "000201010205" "0000" "0001");
-    const QByteArray rle4 = QByteArray::fromHex("0412" "0005" "12345000" "0000" "0634" "0000" "0001");
+    const QByteArray rle8 = QByteArray::fromHex("0301"
+                                                "0002"
+                                                "0003"
+                                                "0000"
+                                                "0004"
+                                                "0a0b0c0d"
+                                                "0000"
+                                                "000201010205"
+                                                "0000"
+                                                "0001");
+    const QByteArray rle4 = QByteArray::fromHex("0412"
+                                                "0005"
+                                                "12345000"
+                                                "0000"
+                                                "0634"
+                                                "0000"
+                                                "0001");
     return {
         encoded(pattern(9, 7, QImage::Format_RGB32), "jpeg"),
         encoded(pattern(17, 9, QImage::Format_Grayscale8), "jpeg", false, 30),
@@ -119,11 +133,14 @@ std::vector<QByteArray> seeds()
 
 std::vector<QByteArray> tokens()
 {
-    return {QByteArray::fromHex("ffd9"), QByteArray::fromHex("ffda"), QByteArray::fromHex("ffd8"),
-            QByteArray::fromHex("ff00"), QByteArray::fromHex("ffd0"), QByteArray::fromHex("ffc0"),
-            QByteArray::fromHex("ffc2"), QByteArray::fromHex("ffc4"), QByteArray::fromHex("ffe1"),
-            QByteArray("BM"),           QByteArray::fromHex("0000"), QByteArray::fromHex("0001"),
-            QByteArray::fromHex("0002"), QByteArray::fromHex("00ff"), QByteArray::fromHex("ffffff7f")};
+    return {QByteArray::fromHex("ffd9"),    QByteArray::fromHex("ffda"),
+            QByteArray::fromHex("ffd8"),    QByteArray::fromHex("ff00"),
+            QByteArray::fromHex("ffd0"),    QByteArray::fromHex("ffc0"),
+            QByteArray::fromHex("ffc2"),    QByteArray::fromHex("ffc4"),
+            QByteArray::fromHex("ffe1"),    QByteArray("BM"),
+            QByteArray::fromHex("0000"),    QByteArray::fromHex("0001"),
+            QByteArray::fromHex("0002"),    QByteArray::fromHex("00ff"),
+            QByteArray::fromHex("ffffff7f")};
 }
 
 } // namespace vedral::fuzz

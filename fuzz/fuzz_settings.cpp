@@ -65,7 +65,8 @@ std::vector<QByteArray> seeds()
     return {
         QByteArrayLiteral("[Options]\nView=1\nLast Folder=/home/me/pics\n\n[List]\nItem1=/a b/c.jpg\nItem2=/x\\=y\n"),
         QByteArrayLiteral("[A\\]B]\nk\\=1=v=w\n\\[notasection=1\n\\;x=2\n[a]]\nmore=\\n\\r\\0\\\\\n"),
-        QByteArrayLiteral("\xEF\xBB\xBF[Unicode]\nName=caf\xC3\xA9\n; comment\n# comment\r\n[unicode]\r\nname=second\r\n"),
+        QByteArrayLiteral(
+            "\xEF\xBB\xBF[Unicode]\nName=caf\xC3\xA9\n; comment\n# comment\r\n[unicode]\r\nname=second\r\n"),
         QByteArrayLiteral("[Latin]\nName=caf\xE9\r[Other]\rKey=1\r"),
         QByteArrayLiteral("\xFF\xFE[\0S\0]\0\n\0k\0=\0v\0\n\0"),
         QByteArrayLiteral("[broken\nlost=1\n[Fine]\nkept=1\nno equals sign\n=empty key\n"),

@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 PKGS=(
-  build-essential cmake pkg-config python3
+  build-essential cmake pkg-config python3 clang-format
   qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n
   libgl-dev
   libwmf-dev libwmf-bin fonts-urw-base35 libemf2svg-dev libuemf-dev

@@ -166,10 +166,7 @@ QString escapedValue(const QString& v)
 
 QString g_entryProgram;
 
-QString entryProgram()
-{
-    return g_entryProgram.isEmpty() ? QCoreApplication::applicationFilePath() : g_entryProgram;
-}
+QString entryProgram() { return g_entryProgram.isEmpty() ? QCoreApplication::applicationFilePath() : g_entryProgram; }
 
 // xdg-open under a plain window manager takes the Exec line's first word as it stands (no quotes removed, no
 // "%%" undone): a program path that needs either is reached through a link of our own in the data folder.
@@ -319,8 +316,8 @@ QString desktopExecLine(const QString& program)
     for (QChar c : program) {
         if (c == QLatin1Char('%'))
             arg += QLatin1String("%%");
-        else if (quote && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
-                           c == QLatin1Char('\\')))
+        else if (quote &&
+                 (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\')))
             arg += QLatin1Char('\\') + c;
         else
             arg += c;

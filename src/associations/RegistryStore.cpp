@@ -62,10 +62,7 @@ QJsonObject toJson(const Node& n)
     return o;
 }
 
-QStringList parts(const QString& path)
-{
-    return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-}
+QStringList parts(const QString& path) { return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
 
 // Reads a tree; false when the file exists but is not a tree of ours (it must then stay as it is).
 bool load(const QString& file, Node& root)
@@ -260,10 +257,7 @@ QString GetRegDefault(const RegKey& key)
     return nul < 0 ? *v : v->left(nul);
 }
 
-bool DeleteRegKey(RegRoot root, const QString& keyPath)
-{
-    return registry().deleteKey(root, keyPath);
-}
+bool DeleteRegKey(RegRoot root, const QString& keyPath) { return registry().deleteKey(root, keyPath); }
 
 bool CloseRegKey(RegKey& key)
 {

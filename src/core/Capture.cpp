@@ -65,7 +65,8 @@ QByteArray bitmapBytes(const vb::Picture& picture)
 {
     if (picture.isEmpty())
         throw vb::VbError(vb::ErrInvalidPicture);
-    QImage img = picture.kind() == vb::PictureKind::Raster ? picture.image() : picture.toImage(picture.sizePx(), Qt::white);
+    QImage img =
+        picture.kind() == vb::PictureKind::Raster ? picture.image() : picture.toImage(picture.sizePx(), Qt::white);
     if (img.hasAlphaChannel()) {
         QImage flat(img.size(), QImage::Format_RGB32);
         flat.fill(Qt::white);

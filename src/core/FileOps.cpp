@@ -145,8 +145,8 @@ MoveOutcome MoveFileTo(const QString& oldPath, QWidget* owner)
 {
     const MoveOutcome unchanged{FileOutcome::NotDone, oldPath};
     try {
-        const QString title = GetMsg(388, QStringLiteral("Choose the folder where MOVE the file")) +
-                              QLatin1Char(' ') + oldPath;
+        const QString title =
+            GetMsg(388, QStringLiteral("Choose the folder where MOVE the file")) + QLatin1Char(' ') + oldPath;
         QString folder = fileDialogs().BrowseForFolder(owner, title);
         folder = StripNull(folder);
         while (folder.endsWith(QLatin1Char(' ')))

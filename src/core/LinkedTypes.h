@@ -9,14 +9,14 @@
 namespace vedral {
 
 struct LinkedType {
-    const char* box;                     // the check box's name
-    const char* caption;                 // its caption
-    const char* key;                     // key in the settings section Linked
-    bool ProgramState::*flag;            // the program-wide flag
-    std::vector<const char*> exts;       // in call order
-    std::vector<const char*> linkDescs;  // one per extension
+    const char* box;                    // the check box's name
+    const char* caption;                // its caption
+    const char* key;                    // key in the settings section Linked
+    bool ProgramState::*flag;           // the program-wide flag
+    std::vector<const char*> exts;      // in call order
+    std::vector<const char*> linkDescs; // one per extension
     std::vector<const char*> restoreDescs;
-    std::vector<int> icons;              // icon index per extension in KTICO.icl
+    std::vector<int> icons; // icon index per extension in KTICO.icl
     float top;
     float width;
 };

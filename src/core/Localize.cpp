@@ -39,7 +39,7 @@ enum class Off { Empty, Blank, Untouched };
 
 struct TipRow {
     const char* control;
-    int msg;             // 0: the fixed text in def
+    int msg; // 0: the fixed text in def
     const char* def;
     Off off = Off::Empty;
     bool perCell = false; // one control per index cell: Name_0 .. Name_(IndexPageSize-1)
@@ -103,18 +103,10 @@ const std::vector<CaptionRow> kIndexCaptions = {
 };
 
 const std::vector<CaptionRow> kListCaptions = {
-    {"cmdSave", M, 823, "Copy", "&"},
-    {"cmdMove", M, 831, "Move", "&"},
-    {"cmdRemove", M, 372, "Remove", "&"},
-    {"cmdDel", M, 379, "Delete", "&"},
-    {"cmdAll", M, 373, "Clear List"},
-    {"mnuSave", M, 823, "Copy to .."},
-    {"mnuMove", M, 831, "Move to .."},
-    {"mnuOpen", M, 809, "Show"},
-    {"mnuRemove", Src::Same, 0, "cmdRemove"},
-    {"mnuClear", Src::Same, 0, "cmdAll"},
-    {"SFInfo", M, 821, "Properties"},
-    {"mnuRename", M, 811, "Rename"},
+    {"cmdSave", M, 823, "Copy", "&"},     {"cmdMove", M, 831, "Move", "&"}, {"cmdRemove", M, 372, "Remove", "&"},
+    {"cmdDel", M, 379, "Delete", "&"},    {"cmdAll", M, 373, "Clear List"}, {"mnuSave", M, 823, "Copy to .."},
+    {"mnuMove", M, 831, "Move to .."},    {"mnuOpen", M, 809, "Show"},      {"mnuRemove", Src::Same, 0, "cmdRemove"},
+    {"mnuClear", Src::Same, 0, "cmdAll"}, {"SFInfo", M, 821, "Properties"}, {"mnuRename", M, 811, "Rename"},
     {"mnuDelete", M, 820, "Delete"},
 };
 
@@ -204,8 +196,8 @@ const std::vector<TipRow> kAboutTips = {
 const std::vector<CaptionRow>* captionTable(const QString& form)
 {
     static const std::map<QString, const std::vector<CaptionRow>*> tables = {
-        {QStringLiteral("frmMain"), &kMainCaptions}, {QStringLiteral("frmIndex"), &kIndexCaptions},
-        {QStringLiteral("frmList"), &kListCaptions}, {QStringLiteral("frmFull"), &kFullCaptions},
+        {QStringLiteral("frmMain"), &kMainCaptions},  {QStringLiteral("frmIndex"), &kIndexCaptions},
+        {QStringLiteral("frmList"), &kListCaptions},  {QStringLiteral("frmFull"), &kFullCaptions},
         {QStringLiteral("TechCre"), &kAboutCaptions}, {QStringLiteral("TechLink"), &kLinkCaptions},
     };
     auto it = tables.find(form);
@@ -290,10 +282,7 @@ void setWidgetTip(QWidget* w, const QString& text)
     w->setToolTip(vb::tooltipMarkup(text));
 }
 
-QWidget* controlOf(vb::Form& window, const QString& name)
-{
-    return window.findChild<QWidget*>(name);
-}
+QWidget* controlOf(vb::Form& window, const QString& name) { return window.findChild<QWidget*>(name); }
 
 QString captionText(const CaptionRow& row, const std::map<QString, QString>& given)
 {
@@ -308,14 +297,12 @@ QString captionText(const CaptionRow& row, const std::map<QString, QString>& giv
     case Src::Version:
         return GetMsg(row.msg, QString::fromUtf8(row.def)) + QLatin1Char(' ') + QString::number(vb::App().Major) +
                QLatin1Char('.') + QString::number(vb::App().Minor);
-    case Src::WebPage:
-        return G().WebPage;
+    case Src::WebPage: return G().WebPage;
     case Src::Same: {
         auto it = given.find(QString::fromUtf8(row.def));
         return it == given.end() ? QString() : it->second;
     }
-    case Src::MainItem:
-        break;
+    case Src::MainItem: break;
     }
     return {};
 }

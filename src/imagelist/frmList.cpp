@@ -6,20 +6,20 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/WindowSeam.h"
+#include "imaging/TypeKeyRule.h"
 #include "mainwindow/frmMain.h"
 #include "operations/FileInfo.h"
 #include "operations/TechRen.h"
 #include "platform/FileDialogs.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PopupMenus.h"
 #include "platform/SettingsStore.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/ImageBox.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
-#include "imaging/TypeKeyRule.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -369,8 +369,8 @@ void FrmList::ListImage_Click()
     if (!ListClickEnabled)
         return;
     const float h = rowMeasure();
-    ClickedRowTop = static_cast<float>((ListImage->ListIndex() - ListImage->TopIndex() + 1) * 1.134 * h +
-                                       ListImage->Top() + 155);
+    ClickedRowTop =
+        static_cast<float>((ListImage->ListIndex() - ListImage->TopIndex() + 1) * 1.134 * h + ListImage->Top() + 155);
     ListClickIndex = ListImage->ListIndex();
     cmdRemove->setEnabled_(true);
     const int n = ListImage->SelCount();
@@ -462,8 +462,7 @@ void FrmList::cmdSave_Click()
     if (!hasChecked())
         return;
     try {
-        const QString folder =
-            chooseFolder(384, QStringLiteral("Choose the folder where to COPY selected files"));
+        const QString folder = chooseFolder(384, QStringLiteral("Choose the folder where to COPY selected files"));
         if (folder.isEmpty())
             return;
         vb::Screen().setMousePointer(11);
@@ -488,8 +487,7 @@ void FrmList::cmdMove_Click()
     bool trapB = false;
     bool movedFromCurrent = false;
     try {
-        const QString folder =
-            chooseFolder(385, QStringLiteral("Choose the folder where to MOVE selected files"));
+        const QString folder = chooseFolder(385, QStringLiteral("Choose the folder where to MOVE selected files"));
         if (folder.isEmpty()) {
             vb::Screen().setMousePointer(0);
             return;
@@ -622,8 +620,7 @@ void FrmList::mnuSave_Click()
     if (!clickedValid())
         return;
     try {
-        const QString folder =
-            chooseFolder(384, QStringLiteral("Choose the folder where to COPY selected files"));
+        const QString folder = chooseFolder(384, QStringLiteral("Choose the folder where to COPY selected files"));
         if (folder.isEmpty())
             return;
         vb::Screen().setMousePointer(11);

@@ -126,8 +126,14 @@ struct WmfMapping {
         case MmHiEnglish: pw = ph = 0.072; break;
         case MmTwips: pw = ph = 0.05; break;
         case MmIsotropic:
-        case MmAnisotropic: mode = m; rescale(); return;
-        default: pw = ph = 72.0 / inch; m = MmDpi; break;
+        case MmAnisotropic:
+            mode = m;
+            rescale();
+            return;
+        default:
+            pw = ph = 72.0 / inch;
+            m = MmDpi;
+            break;
         }
         mode = m;
     }
@@ -141,24 +147,56 @@ struct WmfInfo {
     bool placeable = false;
     int left = 0, top = 0, right = 0, bottom = 0, inch = 0;
     qsizetype headerAt = 0;
-    qsizetype end = 0;         // just past the closing record
-    qsizetype records = 0;     // the closing record aside
+    qsizetype end = 0;     // just past the closing record
+    qsizetype records = 0; // the closing record aside
     quint32 maxRecordWords = 0;
-    WmfMapping map;            // as it stands at the first drawing record
+    WmfMapping map; // as it stands at the first drawing record
 };
 
 // Records that only set state; anything else draws, and the mapping it draws with gives the frame.
 bool wmfStateRecord(quint16 f)
 {
     switch (f) {
-    case 0x0103: case 0x020B: case 0x020C: case 0x020D: case 0x020E: case 0x020F: case 0x0410: case 0x0211:
-    case 0x0412: case 0x0201: case 0x0102: case 0x0104: case 0x0105: case 0x0106: case 0x0107: case 0x0108:
-    case 0x0209: case 0x020A: case 0x012E: case 0x001E: case 0x0127: case 0x012D: case 0x01F0: case 0x02FA:
-    case 0x02FB: case 0x02FC: case 0x00F7: case 0x0234: case 0x0035: case 0x06FF: case 0x0142: case 0x01F9:
-    case 0x0626: case 0x0416: case 0x0415: case 0x012C: case 0x0231: case 0x0149: case 0x0220:
-        return true;
-    default:
-        return false;
+    case 0x0103:
+    case 0x020B:
+    case 0x020C:
+    case 0x020D:
+    case 0x020E:
+    case 0x020F:
+    case 0x0410:
+    case 0x0211:
+    case 0x0412:
+    case 0x0201:
+    case 0x0102:
+    case 0x0104:
+    case 0x0105:
+    case 0x0106:
+    case 0x0107:
+    case 0x0108:
+    case 0x0209:
+    case 0x020A:
+    case 0x012E:
+    case 0x001E:
+    case 0x0127:
+    case 0x012D:
+    case 0x01F0:
+    case 0x02FA:
+    case 0x02FB:
+    case 0x02FC:
+    case 0x00F7:
+    case 0x0234:
+    case 0x0035:
+    case 0x06FF:
+    case 0x0142:
+    case 0x01F9:
+    case 0x0626:
+    case 0x0416:
+    case 0x0415:
+    case 0x012C:
+    case 0x0231:
+    case 0x0149:
+    case 0x0220: return true;
+    default: return false;
     }
 }
 
@@ -166,18 +204,64 @@ void applyMappingRecord(WmfMapping& m, quint16 f, const QByteArray& d, qsizetype
 {
     auto p = [&](quint32 i) -> double { return i < words ? s16(d, par + 2 * i) : 0; };
     switch (f) {
-    case 0x0103: if (words >= 1) m.setMode(u16(d, par)); break;
-    case 0x020B: if (words >= 2) { m.wox = p(1); m.woy = p(0); m.windowOrgSet = true; } break;
-    case 0x020C: if (words >= 2) { m.ww = p(1); m.wh = p(0); m.windowExtSet = true; m.rescale(); } break;
-    case 0x020D: if (words >= 2) { m.vox = p(1) * m.pw; m.voy = p(0) * m.ph; } break;
-    case 0x020E: if (words >= 2) { m.vw = p(1); m.vh = p(0); m.rescale(); } break;
-    case 0x020F: if (words >= 2) { m.wox += p(1); m.woy += p(0); m.windowOrgSet = true; } break;
-    case 0x0211: if (words >= 2) { m.vox += p(1) * m.pw; m.voy += p(0) * m.ph; } break;
+    case 0x0103:
+        if (words >= 1)
+            m.setMode(u16(d, par));
+        break;
+    case 0x020B:
+        if (words >= 2) {
+            m.wox = p(1);
+            m.woy = p(0);
+            m.windowOrgSet = true;
+        }
+        break;
+    case 0x020C:
+        if (words >= 2) {
+            m.ww = p(1);
+            m.wh = p(0);
+            m.windowExtSet = true;
+            m.rescale();
+        }
+        break;
+    case 0x020D:
+        if (words >= 2) {
+            m.vox = p(1) * m.pw;
+            m.voy = p(0) * m.ph;
+        }
+        break;
+    case 0x020E:
+        if (words >= 2) {
+            m.vw = p(1);
+            m.vh = p(0);
+            m.rescale();
+        }
+        break;
+    case 0x020F:
+        if (words >= 2) {
+            m.wox += p(1);
+            m.woy += p(0);
+            m.windowOrgSet = true;
+        }
+        break;
+    case 0x0211:
+        if (words >= 2) {
+            m.vox += p(1) * m.pw;
+            m.voy += p(0) * m.ph;
+        }
+        break;
     case 0x0410: // SCALEWINDOWEXT: yDenom, yNum, xDenom, xNum
-        if (words >= 4 && p(2) != 0 && p(0) != 0) { m.ww = m.ww * p(3) / p(2); m.wh = m.wh * p(1) / p(0); m.rescale(); }
+        if (words >= 4 && p(2) != 0 && p(0) != 0) {
+            m.ww = m.ww * p(3) / p(2);
+            m.wh = m.wh * p(1) / p(0);
+            m.rescale();
+        }
         break;
     case 0x0412:
-        if (words >= 4 && p(2) != 0 && p(0) != 0) { m.vw = m.vw * p(3) / p(2); m.vh = m.vh * p(1) / p(0); m.rescale(); }
+        if (words >= 4 && p(2) != 0 && p(0) != 0) {
+            m.vw = m.vw * p(3) / p(2);
+            m.vh = m.vh * p(1) / p(0);
+            m.rescale();
+        }
         break;
     default: break;
     }
@@ -228,8 +312,7 @@ bool dibSane(const QByteArray& d, qsizetype at, qsizetype end, bool paletteIndic
     case 1: // BI_RLE8
     case 2: // BI_RLE4
         return width * height <= 64LL * 1024 * 1024;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -263,8 +346,7 @@ bool wmfBitmapSane(const QByteArray& d, quint16 function, qsizetype par, qsizety
             return false;
         return qint64(u16(d, par + 4)) * u16(d, par + 6) <= end - par - 10;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -344,11 +426,11 @@ struct SvgSink {
     std::string text;
     wmfFunctionReference device{}; // the SVG device's own calls
     std::optional<wmfRGB> fill, stroke;
-    bool wrapped = false;          // inside a wrapped drawing call
+    bool wrapped = false; // inside a wrapped drawing call
     const char* textString = nullptr;
-    wmfD_Rect frame{};             // device units shown on the canvas
-    double width = 0, height = 0;  // the canvas
-    bool tooLong = false;          // the drawing passed its bound: the rest is dropped and the player stopped
+    wmfD_Rect frame{};            // device units shown on the canvas
+    double width = 0, height = 0; // the canvas
+    bool tooLong = false;         // the drawing passed its bound: the rest is dropped and the player stopped
 
     // Newer devices write device units under a viewBox, older ones map the frame to the canvas themselves.
     QPointF canvasPoint(double x, double y) const
@@ -415,10 +497,7 @@ int sinkPuts(char* s, void* context)
     return 0;
 }
 // Called by the player after each record: a non-zero answer stops it.
-int sinkStatus(void* context, float)
-{
-    return static_cast<SvgSink*>(context)->tooLong ? 1 : 0;
-}
+int sinkStatus(void* context, float) { return static_cast<SvgSink*>(context)->tooLong ? 1 : 0; }
 int sinkReset(void* context)
 {
     static_cast<SvgSink*>(context)->text.clear();
@@ -537,8 +616,8 @@ void patternCall(wmfAPI* api, wmfROP_Draw_t* arg)
     const QRectF r =
         QRectF(sink.canvasPoint(arg->TL.x, arg->TL.y), sink.canvasPoint(arg->BR.x, arg->BR.y)).normalized();
     char rect[200];
-    std::snprintf(rect, sizeof rect, "<rect x=\"%f\" y=\"%f\" width=\"%f\" height=\"%f\" style=\"stroke:none; ",
-                  r.x(), r.y(), r.width(), r.height());
+    std::snprintf(rect, sizeof rect, "<rect x=\"%f\" y=\"%f\" width=\"%f\" height=\"%f\" style=\"stroke:none; ", r.x(),
+                  r.y(), r.width(), r.height());
     sink.text += rect;
     appendHex(sink.text, "fill:", c);
     sink.text += "\" />\n";

@@ -63,8 +63,7 @@ void FrmMain::HandleDropData(vb::DataObject& Data)
     // Anything else goes on only when it is a folder itself, or may be one on a network volume that cannot
     // tell yet (its failure is reported below): a hidden or unsupported file, or a path to nothing, changes
     // nothing, as the folder list would refuse it after the view was cleared.
-    const bool isFolderItem =
-        noWildcards && (vb::isFolder(item) || (isNetworkPath(item) && !vb::fileExists(item)));
+    const bool isFolderItem = noWildcards && (vb::isFolder(item) || (isNetworkPath(item) && !vb::fileExists(item)));
     if (!isFile && !isFolderItem)
         return;
     const QString shownBefore = g.CurFile;

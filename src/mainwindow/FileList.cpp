@@ -1,8 +1,8 @@
 // The folder file list: the names of the current folder that pass the type filter.
+#include "mainwindow/FileList.h"
 #include "core/Helpers.h"
 #include "core/State.h"
 #include "core/WindowSeam.h"
-#include "mainwindow/FileList.h"
 #include "mainwindow/TypeFilter.h"
 #include "mainwindow/frmMain.h"
 #include "runtime/FileSystem.h"
@@ -201,8 +201,7 @@ void FrmMain::Carica_ListaImages(QString StartFile)
         // The index page that follows a new list decodes from now on, beside the shown picture, which then
         // waits for the page before its neighbours are decoded.
         std::optional<PictureCache::Hold> hold;
-        if (StartFile.isEmpty() && windowSeam().indexPrestarts() && count > 0 && !g.AppClosing &&
-            IsLoaded()) {
+        if (StartFile.isEmpty() && windowSeam().indexPrestarts() && count > 0 && !g.AppClosing && IsLoaded()) {
             hold.emplace(viewPictures());
             windowSeam().prestartIndexPage(0, g.FileList.contains(taken) ? taken : g.FileList.at(0));
         }

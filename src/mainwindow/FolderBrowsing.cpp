@@ -5,11 +5,11 @@
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PopupMenus.h"
 #include "platform/ShellLauncher.h"
 #include "runtime/Globals.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/VbError.h"
 
 namespace vedral {
@@ -19,10 +19,7 @@ namespace {
 // The name the handlers give a drive: its mount point, or the device of an optical drive without a disc.
 QString driveKey(const DriveInfo& d) { return d.mountPoint.isEmpty() ? d.device : d.mountPoint; }
 
-bool sameDrive(const DriveInfo& a, const DriveInfo& b)
-{
-    return a.mountPoint == b.mountPoint && a.device == b.device;
-}
+bool sameDrive(const DriveInfo& a, const DriveInfo& b) { return a.mountPoint == b.mountPoint && a.device == b.device; }
 
 // The listed drive a text names: a drive list text, a mount point, the device of an optical drive without
 // a disc, or else any absolute path (the volume that holds it). nullptr when no listed drive matches.

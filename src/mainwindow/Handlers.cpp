@@ -69,7 +69,8 @@ void FrmMain::SaveSettings()
     store.SaveSetting(section, QStringLiteral("savDir"), g.SaveFolder);
     store.SaveSetting(section, QStringLiteral("frmMainLeft"), vb::singleText(Left()));
     store.SaveSetting(section, QStringLiteral("frmMainTop"), vb::singleText(Top()));
-    store.SaveSetting(section, QStringLiteral("opt1i0"), Option1[0]->Value() ? QStringLiteral("-1") : QStringLiteral("0"));
+    store.SaveSetting(section, QStringLiteral("opt1i0"),
+                      Option1[0]->Value() ? QStringLiteral("-1") : QStringLiteral("0"));
     store.SaveSetting(section, QStringLiteral("swAnim"),
                       chkAnim->Value() == 1 ? QStringLiteral("True") : QStringLiteral("False"));
     batch.commit();

@@ -72,8 +72,7 @@ void FrmMain::Form_KeyDown(int& KeyCode, int Shift)
     const bool ctrl = Shift == vb::vbCtrlMask;
     bool keep = false;
     switch (KeyCode) {
-    case 0:
-        return;
+    case 0: return;
     case vb::vbKeySpace:
         if (g.MovieShown)
             run("mnuPlay_Click", [&] { mnuPlay_Click(); });
@@ -105,21 +104,11 @@ void FrmMain::Form_KeyDown(int& KeyCode, int Shift)
                 relocalize(frmList());
         });
         break;
-    case vb::vbKeyAdd:
-        run("cmdExpand_Click", [&] { cmdExpand_Click(); });
-        break;
-    case vb::vbKeySubtract:
-        run("cmdReduce_Click", [&] { cmdReduce_Click(); });
-        break;
-    case vb::vbKeyDelete:
-        run("SFDelete_Click", [&] { SFDelete_Click(); });
-        break;
-    case vb::vbKeyF5:
-        run("cmdRefr_Click", [&] { cmdRefr_Click(); });
-        break;
-    case vb::vbKeyF6:
-        run("cmdRitaglia_Click", [&] { cmdRitaglia_Click(); });
-        break;
+    case vb::vbKeyAdd: run("cmdExpand_Click", [&] { cmdExpand_Click(); }); break;
+    case vb::vbKeySubtract: run("cmdReduce_Click", [&] { cmdReduce_Click(); }); break;
+    case vb::vbKeyDelete: run("SFDelete_Click", [&] { SFDelete_Click(); }); break;
+    case vb::vbKeyF5: run("cmdRefr_Click", [&] { cmdRefr_Click(); }); break;
+    case vb::vbKeyF6: run("cmdRitaglia_Click", [&] { cmdRitaglia_Click(); }); break;
     case vb::vbKeyF8:
         if (g.MovieShown)
             run("cmdGrab_Click", [&] { cmdGrab_Click(); });
@@ -135,35 +124,18 @@ void FrmMain::Form_KeyDown(int& KeyCode, int Shift)
                 if (g.MovieShown)
                     run("cmdGrab_Click", [&] { cmdGrab_Click(); });
                 break;
-            case kKeyC:
-                run("mnuClipboard_Click", [&] { mnuClipboard_Click(); });
-                break;
-            default:
-                return;
+            case kKeyC: run("mnuClipboard_Click", [&] { mnuClipboard_Click(); }); break;
+            default: return;
             }
         } else if (alt) {
             switch (KeyCode) {
-            case kKeyD:
-                run("SFDelete_Click", [&] { SFDelete_Click(); });
-                break;
-            case kKeyA:
-                run("cmdAdd_Click", [&] { cmdAdd_Click(); });
-                break;
-            case kKeyR:
-                run("mnuRemove_Click", [&] { mnuRemove_Click(); });
-                break;
-            case kKeyG:
-                run("mnuGlobal_Click", [&] { mnuGlobal_Click(); });
-                break;
-            case kKeyC:
-                run("cmdSave_Click", [&] { cmdSave_Click(); });
-                break;
-            case kKeyM:
-                run("mnuMove_Click", [&] { mnuMove_Click(); });
-                break;
-            case kKeyP:
-                run("cmdPrint_Click", [&] { cmdPrint_Click(); });
-                break;
+            case kKeyD: run("SFDelete_Click", [&] { SFDelete_Click(); }); break;
+            case kKeyA: run("cmdAdd_Click", [&] { cmdAdd_Click(); }); break;
+            case kKeyR: run("mnuRemove_Click", [&] { mnuRemove_Click(); }); break;
+            case kKeyG: run("mnuGlobal_Click", [&] { mnuGlobal_Click(); }); break;
+            case kKeyC: run("cmdSave_Click", [&] { cmdSave_Click(); }); break;
+            case kKeyM: run("mnuMove_Click", [&] { mnuMove_Click(); }); break;
+            case kKeyP: run("cmdPrint_Click", [&] { cmdPrint_Click(); }); break;
             // In full screen these three do nothing, and the key is still swallowed.
             case kKeyL:
                 if (!g.FullScreenOn)
@@ -178,25 +150,16 @@ void FrmMain::Form_KeyDown(int& KeyCode, int Shift)
                     run("cmdIndex_Click", [&] { cmdIndex_Click(); });
                 break;
             case kKeyW:
-            case kKeyS:
-                run("mnuWall_Click", [&] { mnuWall_Click(); });
-                break;
+            case kKeyS: run("mnuWall_Click", [&] { mnuWall_Click(); }); break;
             case kKeyE:
-            case kKeyV:
-                run("mnuRemoveWall_Click", [&] { mnuRemoveWall_Click(); });
-                break;
-            case kKeyN:
-                run("SFRename_Click", [&] { SFRename_Click(); });
-                break;
-            case kKeyI:
-                run("SFInfo_Click", [&] { SFInfo_Click(); });
-                break;
+            case kKeyV: run("mnuRemoveWall_Click", [&] { mnuRemoveWall_Click(); }); break;
+            case kKeyN: run("SFRename_Click", [&] { SFRename_Click(); }); break;
+            case kKeyI: run("SFInfo_Click", [&] { SFInfo_Click(); }); break;
             case kKeyO:
                 run("cmdAbout_Click", [&] { cmdAbout_Click(); });
                 keep = true;
                 break;
-            default:
-                return;
+            default: return;
             }
         } else {
             return; // no row for this key: the control gets it

@@ -15,7 +15,8 @@ namespace {
 constexpr float kMinWidth = 5870, kMinHeight = 3500;
 
 // Each step of the resize stands alone: one that fails is skipped and the next one runs.
-template <class F> void step(F&& f)
+template <class F>
+void step(F&& f)
 {
     try {
         f();
@@ -82,9 +83,7 @@ void FrmMain::Form_Resize()
 {
     auto& g = G();
     switch (WindowState()) {
-    case vb::vbMinimized:
-        hideCompanions();
-        return;
+    case vb::vbMinimized: hideCompanions(); return;
     case vb::vbMaximized:
         vb::Screen().setMousePointer(vb::vbHourglass);
         ZoomPercent = 0;

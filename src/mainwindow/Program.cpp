@@ -21,9 +21,7 @@ int runProgram(QApplication& app)
     // One file path; further arguments are ignored.
     const QStringList args = app.arguments();
     G().CommandLine = args.size() > 1 ? args.at(1) : QString();
-    vb::App().HelpHandler = [](const QString& file, int topic) {
-        helpViewer().showHelp(file, HELP_CONTEXT, topic);
-    };
+    vb::App().HelpHandler = [](const QString& file, int topic) { helpViewer().showHelp(file, HELP_CONTEXT, topic); };
     frmMain(); // its load brings the system up
     // Closed while it loaded: a failing save leaves AppClosing false, but the main window is gone all the same.
     if (G().AppClosing || !frmMainLoaded())

@@ -6,7 +6,6 @@
 #include "core/State.h"
 #include "imagelist/frmList.h"
 #include "mainwindow/CommandLine.h"
-#include "view/PictureCache.h"
 #include "mainwindow/TypeFilter.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
@@ -17,6 +16,7 @@
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
+#include "view/PictureCache.h"
 #include "view/frmFull.h"
 
 #include <QDir>

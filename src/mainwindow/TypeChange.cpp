@@ -1,12 +1,12 @@
 // Type-filter change and the program-wide refresh.
 #include "core/State.h"
-#include "mainwindow/TypeFilter.h"
 #include "mainwindow/FolderBrowsing.h"
+#include "mainwindow/TypeFilter.h"
 #include "mainwindow/frmMain.h"
 #include "platform/Drives.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "runtime/Globals.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/VbError.h"
 
 namespace vedral {

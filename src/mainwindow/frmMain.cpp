@@ -3,10 +3,10 @@
 #include "core/LinkedTypes.h"
 #include "core/State.h"
 #include "core/WindowSeam.h"
-#include "mainwindow/FolderBrowsing.h"
-#include "mainwindow/ProgramWindows.h"
-#include "mainwindow/Icons.h"
 #include "imaging/PictureDecoders.h"
+#include "mainwindow/FolderBrowsing.h"
+#include "mainwindow/Icons.h"
+#include "mainwindow/ProgramWindows.h"
 #include "mainwindow/Slideshow.h"
 #include "view/CropTool.h"
 #include "view/ViewerMouse.h"
@@ -103,15 +103,14 @@ void FrmMain::createControls()
 
     cmdUp = picButton(f, "cmdUp", 2820, 2115, 420, 300, themeIcon("go-up", QStyle::SP_FileDialogToParent));
     cmdRefr = picButton(f, "cmdRefr", 3255, 2115, 420, 300, themeIcon("view-refresh", QStyle::SP_BrowserReload));
-    cmdIndex = picButton(f, "cmdIndex", 3690, 2115, 420, 300,
-                         themeIcon("view-list-icons", QStyle::SP_FileDialogContentsView));
-    cmdRitaglia = picButton(f, "cmdRitaglia", 4125, 2115, 420, 300,
-                            themeIcon("transform-crop", QStyle::SP_TitleBarNormalButton));
+    cmdIndex =
+        picButton(f, "cmdIndex", 3690, 2115, 420, 300, themeIcon("view-list-icons", QStyle::SP_FileDialogContentsView));
+    cmdRitaglia =
+        picButton(f, "cmdRitaglia", 4125, 2115, 420, 300, themeIcon("transform-crop", QStyle::SP_TitleBarNormalButton));
     cmdLink = picButton(f, "cmdLink", 4560, 2115, 420, 300,
                         themeIcon("preferences-desktop", QStyle::SP_FileDialogDetailedView));
     cmdLink->setEnabled_(false);
-    cmdHelp = picButton(f, "cmdHelp", 4995, 2115, 675, 300,
-                        themeIcon("help-contents", QStyle::SP_DialogHelpButton));
+    cmdHelp = picButton(f, "cmdHelp", 4995, 2115, 675, 300, themeIcon("help-contents", QStyle::SP_DialogHelpButton));
 
     cmdBack = picButton(f, "cmdBack", 60, 2460, 600, 330, themeIcon("go-previous", QStyle::SP_ArrowBack));
     cmdNext = picButton(f, "cmdNext", 675, 2460, 600, 330, themeIcon("go-next", QStyle::SP_ArrowForward));
@@ -120,8 +119,8 @@ void FrmMain::createControls()
     cmdPrint = picButton(f, "cmdPrint", 2220, 2460, 420, 330, themeIcon("document-print", QStyle::SP_DriveFDIcon));
     cmdGrab = picButton(f, "cmdGrab", 2655, 2460, 420, 330, themeIcon("camera-photo", QStyle::SP_DesktopIcon));
     cmdAdd = picButton(f, "cmdAdd", 3090, 2460, 420, 330, themeIcon("list-add", QStyle::SP_FileDialogNewFolder));
-    cmdList = picButton(f, "cmdList", 3525, 2460, 420, 330,
-                        themeIcon("view-list-details", QStyle::SP_FileDialogListView));
+    cmdList =
+        picButton(f, "cmdList", 3525, 2460, 420, 330, themeIcon("view-list-details", QStyle::SP_FileDialogListView));
     cmdAbout = make<vb::CommandButton>(f, "cmdAbout", 4560, 2460, 1110, 330);
     cmdAbout->setCaption(QStringLiteral("About"));
 
@@ -169,8 +168,8 @@ void FrmMain::createControls()
     LabSiz->setCaption(QStringLiteral(" 0 K "));
     LabPix->setCaption(QStringLiteral(" 0 x 0 (0 pixels/cm) "));
     LabZoom->setCaption(QStringLiteral(" 100% "));
-    LabFil->setWidth(std::max(600.0f, 5870 - 240 - (LabNum->Width() + LabSiz->Width() + LabPix->Width() +
-                                                    LabZoom->Width())));
+    LabFil->setWidth(
+        std::max(600.0f, 5870 - 240 - (LabNum->Width() + LabSiz->Width() + LabPix->Width() + LabZoom->Width())));
     // In a row, as the centring will place them: the first fit right-aligns the labels to where the
     // zoom label ends, and a row ending short of the bar would take that room from the file label.
     LabNum->setLeft(60);
@@ -414,14 +413,23 @@ void FrmMain::Misura_Area(vb::Control<QWidget>* Ctl) { crop_->Misura_Area(Ctl); 
 void FrmMain::EndCropMode() { crop_->EndCropMode(); }
 void FrmMain::LabMis_Click() { crop_->EndCropMode(); }
 // The right button on the size label opens the crop popup, as on the picture.
-void FrmMain::LabMis_MouseDown(int Button, int Shift, float X, float Y) { mouse_->ImgEgg_MouseDown(Button, Shift, X, Y); }
+void FrmMain::LabMis_MouseDown(int Button, int Shift, float X, float Y)
+{
+    mouse_->ImgEgg_MouseDown(Button, Shift, X, Y);
+}
 
 bool FrmMain::PictureIsPannable() const { return mouse_->PictureIsPannable(); }
 bool FrmMain::ShellOpenHiddenFor(const QString& typeKey) { return vedral::ShellOpenHiddenFor(typeKey); }
 void FrmMain::Img_Punto_Inizio(vb::Control<QWidget>* Ctl, float X, float Y) { mouse_->Img_Punto_Inizio(Ctl, X, Y); }
 void FrmMain::Img_Punto_Fine(vb::Control<QWidget>* Ctl, float X, float Y) { mouse_->Img_Punto_Fine(Ctl, X, Y); }
-void FrmMain::ImgEgg_MouseDown(int Button, int Shift, float X, float Y) { mouse_->ImgEgg_MouseDown(Button, Shift, X, Y); }
-void FrmMain::ImgEgg_MouseMove(int Button, int Shift, float X, float Y) { mouse_->ImgEgg_MouseMove(Button, Shift, X, Y); }
+void FrmMain::ImgEgg_MouseDown(int Button, int Shift, float X, float Y)
+{
+    mouse_->ImgEgg_MouseDown(Button, Shift, X, Y);
+}
+void FrmMain::ImgEgg_MouseMove(int Button, int Shift, float X, float Y)
+{
+    mouse_->ImgEgg_MouseMove(Button, Shift, X, Y);
+}
 void FrmMain::ImgEgg_MouseUp(int Button, int Shift, float X, float Y) { mouse_->ImgEgg_MouseUp(Button, Shift, X, Y); }
 void FrmMain::MediaPlayer1_MouseDown(int Button, int Shift, float X, float Y)
 {
@@ -441,7 +449,10 @@ void FrmMain::FraFondoTop_MouseDown(int Button, int Shift, float X, float Y)
 {
     mouse_->FraFondoTop_MouseDown(Button, Shift, X, Y);
 }
-void FrmMain::Frame1_MouseDown(int Button, int Shift, float X, float Y) { mouse_->Frame1_MouseDown(Button, Shift, X, Y); }
+void FrmMain::Frame1_MouseDown(int Button, int Shift, float X, float Y)
+{
+    mouse_->Frame1_MouseDown(Button, Shift, X, Y);
+}
 void FrmMain::ImgEgg_DblClick() { mouse_->ImgEgg_DblClick(); }
 void FrmMain::Form_DblClick() { mouse_->Form_DblClick(); }
 void FrmMain::Form_Click() { mouse_->Form_Click(); }
@@ -475,15 +486,15 @@ void FrmMain::Drive1_Change() { browsing_->Drive1_Change(); }
 void FrmMain::Drive1_Scroll() { browsing_->Drive1_Scroll(); }
 void FrmMain::Dir1_Change() { browsing_->Dir1_Change(); }
 void FrmMain::cmdUp_Click() { browsing_->cmdUp_Click(); }
-void FrmMain::Dir1_MouseDown(int Button, int Shift, float X, float Y) { browsing_->Dir1_MouseDown(Button, Shift, X, Y); }
+void FrmMain::Dir1_MouseDown(int Button, int Shift, float X, float Y)
+{
+    browsing_->Dir1_MouseDown(Button, Shift, X, Y);
+}
 void FrmMain::mnuDirOpen_Click() { browsing_->mnuDirOpen_Click(); }
 void FrmMain::mnuDirExpl_Click() { browsing_->mnuDirExpl_Click(); }
 void FrmMain::noteExplored(int shellResult) { browsing_->noteExplored(shellResult); }
 
-void FrmMain::hideIndexGrid()
-{
-    windowSeam().hideIndexGrid();
-}
+void FrmMain::hideIndexGrid() { windowSeam().hideIndexGrid(); }
 
 void FrmMain::requestIndexPage()
 {

@@ -1,15 +1,15 @@
 #pragma once
 // The main window: toolbar frame with the folder browsing controls, the view area and the status bar.
-#include "runtime/MediaPlayer.h"
-#include "runtime/WebBrowser.h"
 #include "runtime/Controls.h"
 #include "runtime/DirListBox.h"
 #include "runtime/DriveListBox.h"
 #include "runtime/Form.h"
 #include "runtime/ImageBox.h"
 #include "runtime/LineOverlay.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Menu.h"
 #include "runtime/Timer.h"
+#include "runtime/WebBrowser.h"
 
 #include <array>
 #include <memory>
@@ -62,8 +62,8 @@ public:
 
     // View area.
     vb::ImageBox* ImgEgg = nullptr;
-    vedral::WebBrowser* WebBrowser1 = nullptr;    // browser control (animated GIFs)
-    vedral::MediaPlayer* MediaPlayer1 = nullptr;  // media-player control
+    vedral::WebBrowser* WebBrowser1 = nullptr;   // browser control (animated GIFs)
+    vedral::MediaPlayer* MediaPlayer1 = nullptr; // media-player control
     vb::LineOverlay* CropLines = nullptr;
     vb::Line LinOrizTop, LinOrizBot, LinVertLef, LinVertRig;
     vb::Label* LabMis = nullptr;

@@ -6,9 +6,9 @@
 #include "core/State.h"
 #include "core/clsCommonDialog.h"
 #include "mainwindow/frmMain.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "runtime/Globals.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
@@ -84,8 +84,8 @@ void FrmMain::Copia_Area(const QString& Path, vb::Control<QWidget>* Ctl)
 void FrmMain::mnuCropClip_Click()
 {
     auto& g = G();
-    vb::Control<QWidget>* ctl = g.MovieShown ? static_cast<vb::Control<QWidget>*>(MediaPlayer1)
-                                             : static_cast<vb::Control<QWidget>*>(ImgEgg);
+    vb::Control<QWidget>* ctl =
+        g.MovieShown ? static_cast<vb::Control<QWidget>*>(MediaPlayer1) : static_cast<vb::Control<QWidget>*>(ImgEgg);
     // Straight to the clipboard: no bitmap file on the way.
     const vb::Picture area = CaptureArea(ctl);
     QClipboard* clip = QGuiApplication::clipboard();

@@ -7,10 +7,10 @@
 #include "mainwindow/frmMain.h"
 #include "operations/FileInfo.h"
 #include "operations/TechRen.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
-#include "runtime/Globals.h"
 #include "runtime/FileSystem.h"
+#include "runtime/Globals.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
 

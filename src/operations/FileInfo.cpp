@@ -12,10 +12,7 @@ namespace vedral {
 
 namespace {
 
-vb::Picture ownIcon()
-{
-    return vb::Picture::fromImage(appIcon().pixmap(32, 32).toImage(), vb::PictureKind::Icon);
-}
+vb::Picture ownIcon() { return vb::Picture::fromImage(appIcon().pixmap(32, 32).toImage(), vb::PictureKind::Icon); }
 
 // The type icon and its fixed English name; the first matching row wins.
 void setType(FrmMessage& f, const QString& path, const QString& kind)
@@ -85,8 +82,9 @@ void FillFileInfo(const QString& path, const QString& dimText, const QString& ki
     f.txtFile->setText(path);
     if (!kind.isEmpty())
         setType(f, path, kind);
-    const QString text =
-        dimText.isEmpty() ? sizeAndDate : QStringLiteral(" (") + dimText + QStringLiteral(")") + crlf + crlf + sizeAndDate;
+    const QString text = dimText.isEmpty()
+                             ? sizeAndDate
+                             : QStringLiteral(" (") + dimText + QStringLiteral(")") + crlf + crlf + sizeAndDate;
     f.LabMsg->setCaption(text);
     // The caption keeps its CR LF; the label shows plain line breaks.
     f.LabMsg->setText(QString(text).remove(QLatin1Char('\r')));

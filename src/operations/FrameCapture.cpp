@@ -5,8 +5,8 @@
 #include "core/Helpers.h"
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
-#include "runtime/MediaPlayer.h"
 #include "runtime/Globals.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
 

@@ -7,11 +7,11 @@
 #include "core/State.h"
 #include "core/clsCommonDialog.h"
 #include "mainwindow/frmMain.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "runtime/ComboBox.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/VbError.h"
 
 #include <QClipboard>
@@ -44,7 +44,8 @@ long long highestNumber(const QString& folder, const QString& base, const QStrin
 
 QString bitmapFilter()
 {
-    return QStringLiteral("Bitmap (*.BMP)|*.bmp|") + GetMsg(382, QStringLiteral("All Files")) + QStringLiteral(" (*.*)|*.*");
+    return QStringLiteral("Bitmap (*.BMP)|*.bmp|") + GetMsg(382, QStringLiteral("All Files")) +
+           QStringLiteral(" (*.*)|*.*");
 }
 
 } // namespace

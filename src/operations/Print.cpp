@@ -6,11 +6,11 @@
 #include "core/clsCommonDialog.h"
 #include "mainwindow/frmMain.h"
 #include "platform/FileDialogs.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/Printer.h"
 #include "platform/ShellLauncher.h"
 #include "runtime/Globals.h"
 #include "runtime/ImageBox.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/VbError.h"
 #include "view/frmFull.h"
 
@@ -108,8 +108,8 @@ void FrmMain::mnuCropPrint_Click()
         int copies = 0;
         if (askCopies(this, copies)) {
             // The area as the screen shows it; a movie is not paused for it.
-            vb::Control<QWidget>* ctl = movie ? static_cast<vb::Control<QWidget>*>(MediaPlayer1)
-                                              : static_cast<vb::Control<QWidget>*>(ImgEgg);
+            vb::Control<QWidget>* ctl =
+                movie ? static_cast<vb::Control<QWidget>*>(MediaPlayer1) : static_cast<vb::Control<QWidget>*>(ImgEgg);
             ImgWall->setPicture(CaptureArea(ctl));
             vb::DoEvents();
             PrintCopies(ImgWall->Picture(), copies, false);

@@ -2,8 +2,8 @@
 #include "core/Helpers.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "runtime/Globals.h"
 #include "runtime/FileSystem.h"
+#include "runtime/Globals.h"
 #include "runtime/Keys.h"
 
 namespace vedral {

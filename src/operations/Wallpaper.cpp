@@ -1,12 +1,12 @@
 // The shown picture or movie frame as the desktop wallpaper, and the desktop's own wallpaper put back.
 // A BMP goes to the desktop as it is; any other picture and a movie frame go as a bitmap of their own size.
 // The wallpaper service keeps the desktop's copy itself, so no file is left for us to delete.
+#include "platform/Wallpaper.h"
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
-#include "runtime/MediaPlayer.h"
-#include "platform/Wallpaper.h"
 #include "runtime/Globals.h"
 #include "runtime/ImageBox.h"
+#include "runtime/MediaPlayer.h"
 
 namespace vedral {
 

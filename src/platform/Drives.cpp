@@ -18,12 +18,24 @@ namespace {
 const QSet<QString>& networkTypes()
 {
     static const QSet<QString> t{
-        QStringLiteral("nfs"),           QStringLiteral("nfs4"),          QStringLiteral("cifs"),
-        QStringLiteral("smb3"),          QStringLiteral("smbfs"),         QStringLiteral("fuse.sshfs"),
-        QStringLiteral("sshfs"),         QStringLiteral("davfs"),         QStringLiteral("fuse.davfs2"),
-        QStringLiteral("9p"),            QStringLiteral("afs"),           QStringLiteral("ceph"),
-        QStringLiteral("fuse.ceph"),     QStringLiteral("glusterfs"),     QStringLiteral("fuse.glusterfs"),
-        QStringLiteral("fuse.gvfsd-fuse"), QStringLiteral("ncpfs"),       QStringLiteral("coda"),
+        QStringLiteral("nfs"),
+        QStringLiteral("nfs4"),
+        QStringLiteral("cifs"),
+        QStringLiteral("smb3"),
+        QStringLiteral("smbfs"),
+        QStringLiteral("fuse.sshfs"),
+        QStringLiteral("sshfs"),
+        QStringLiteral("davfs"),
+        QStringLiteral("fuse.davfs2"),
+        QStringLiteral("9p"),
+        QStringLiteral("afs"),
+        QStringLiteral("ceph"),
+        QStringLiteral("fuse.ceph"),
+        QStringLiteral("glusterfs"),
+        QStringLiteral("fuse.glusterfs"),
+        QStringLiteral("fuse.gvfsd-fuse"),
+        QStringLiteral("ncpfs"),
+        QStringLiteral("coda"),
     };
     return t;
 }
@@ -32,14 +44,14 @@ const QSet<QString>& networkTypes()
 const QSet<QString>& pseudoTypes()
 {
     static const QSet<QString> t{
-        QStringLiteral("proc"),      QStringLiteral("sysfs"),      QStringLiteral("tmpfs"),
-        QStringLiteral("devtmpfs"),  QStringLiteral("devpts"),     QStringLiteral("ramfs"),
-        QStringLiteral("overlay"),   QStringLiteral("squashfs"),   QStringLiteral("autofs"),
-        QStringLiteral("cgroup"),    QStringLiteral("cgroup2"),    QStringLiteral("securityfs"),
-        QStringLiteral("debugfs"),   QStringLiteral("tracefs"),    QStringLiteral("pstore"),
-        QStringLiteral("bpf"),       QStringLiteral("mqueue"),     QStringLiteral("hugetlbfs"),
-        QStringLiteral("configfs"),  QStringLiteral("fusectl"),    QStringLiteral("binfmt_misc"),
-        QStringLiteral("efivarfs"),  QStringLiteral("nsfs"),       QStringLiteral("rpc_pipefs"),
+        QStringLiteral("proc"),      QStringLiteral("sysfs"),       QStringLiteral("tmpfs"),
+        QStringLiteral("devtmpfs"),  QStringLiteral("devpts"),      QStringLiteral("ramfs"),
+        QStringLiteral("overlay"),   QStringLiteral("squashfs"),    QStringLiteral("autofs"),
+        QStringLiteral("cgroup"),    QStringLiteral("cgroup2"),     QStringLiteral("securityfs"),
+        QStringLiteral("debugfs"),   QStringLiteral("tracefs"),     QStringLiteral("pstore"),
+        QStringLiteral("bpf"),       QStringLiteral("mqueue"),      QStringLiteral("hugetlbfs"),
+        QStringLiteral("configfs"),  QStringLiteral("fusectl"),     QStringLiteral("binfmt_misc"),
+        QStringLiteral("efivarfs"),  QStringLiteral("nsfs"),        QStringLiteral("rpc_pipefs"),
         QStringLiteral("selinuxfs"), QStringLiteral("fuse.portal"), QStringLiteral("fuse.snapfuse"),
     };
     return t;
@@ -96,10 +108,7 @@ QList<MountLine> splitMountInfo(const QByteArray& text)
     return lines;
 }
 
-bool under(const QString& path, const QString& top)
-{
-    return path == top || path.startsWith(top + QLatin1Char('/'));
-}
+bool under(const QString& path, const QString& top) { return path == top || path.startsWith(top + QLatin1Char('/')); }
 
 QCollator& mountCollator()
 {

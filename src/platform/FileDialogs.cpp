@@ -39,10 +39,7 @@ QPrinter::DuplexMode duplexMode(int code)
 
 int orientationCode(const QPrinter& p) { return p.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1; }
 
-QPageLayout::Orientation orientationOf(int code)
-{
-    return code == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
+QPageLayout::Orientation orientationOf(int code) { return code == 2 ? QPageLayout::Landscape : QPageLayout::Portrait; }
 
 class RealFileDialogs : public IFileDialogs {
 public:

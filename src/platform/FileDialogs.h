@@ -15,9 +15,9 @@ namespace vedral {
 
 struct OpenDialogRequest {
     QWidget* owner = nullptr;
-    QString filter;     // description NUL pattern NUL ... NUL NUL
+    QString filter;      // description NUL pattern NUL ... NUL NUL
     int filterIndex = 1; // 1-based
-    QString fileBuffer; // the proposed name, blank-padded, then a NUL
+    QString fileBuffer;  // the proposed name, blank-padded, then a NUL
     int maxFileSize = 256;
     QString initDir;
     QString title;
@@ -80,7 +80,8 @@ std::unique_ptr<IFileDialogs> makeRealFileDialogs();
 
 // The Open dialog's filter text split into (description, pattern) pairs; empty entries at the end are dropped.
 std::vector<std::pair<QString, QString>> filterPairs(const QString& nulSeparated);
-// One pair as a Qt name filter: "description (p1 p2)", "*.*" becoming "*" (it matches every name, also one without a dot).
+// One pair as a Qt name filter: "description (p1 p2)", "*.*" becoming "*" (it matches every name, also one without a
+// dot).
 QString qtNameFilter(const QString& description, const QString& patterns);
 
 // --- The current printer ---

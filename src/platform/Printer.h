@@ -39,8 +39,8 @@ void PrintPictureFile(const QString& path);
 class RecordingPrinter : public IPrinter {
 public:
     struct Drawing {
-        QImage image;      // the picture at its natural size
-        QSize sizePx;      // natural size in screen pixels
+        QImage image;       // the picture at its natural size
+        QSize sizePx;       // natural size in screen pixels
         float x = 0, y = 0; // twips
     };
     struct Job {

@@ -227,8 +227,8 @@ void makeFolders(const QString& folder)
 void removeStrayTemporaries(const QString& folder, const QString& fileName)
 {
     const QString prefix = QLatin1Char('.') + fileName + QLatin1Char('.');
-    const QStringList names = QDir(folder).entryList({prefix + QLatin1String("*.??????")},
-                                                     QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        QDir(folder).entryList({prefix + QLatin1String("*.??????")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         bool ok = false;
         const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
@@ -260,8 +260,8 @@ void writeAtomically(QString path, const QByteArray& bytes)
     }
     removeStrayTemporaries(folder, QFileInfo(path).fileName());
 
-    QByteArray tmpl = QFile::encodeName(folder + QLatin1String("/.") + QFileInfo(path).fileName() +
-                                        QLatin1Char('.') + QString::number(::getpid()) + QLatin1String(".XXXXXX"));
+    QByteArray tmpl = QFile::encodeName(folder + QLatin1String("/.") + QFileInfo(path).fileName() + QLatin1Char('.') +
+                                        QString::number(::getpid()) + QLatin1String(".XXXXXX"));
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         fail(errno, path);

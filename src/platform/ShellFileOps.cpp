@@ -93,10 +93,7 @@ int removalRefused(const QString& path)
     return 0;
 }
 
-bool makeFolder(const QByteArray& path, mode_t mode)
-{
-    return ::mkdir(path.constData(), mode) == 0 || errno == EEXIST;
-}
+bool makeFolder(const QByteArray& path, mode_t mode) { return ::mkdir(path.constData(), mode) == 0 || errno == EEXIST; }
 
 // The freedesktop.org trash for a file on device dev: the home trash on its own device, else the
 // per-user trash at the top of the file's mount. Empty when none can be made.
@@ -137,8 +134,8 @@ int trashByBytes(const QString& path, const struct stat& st)
     if (trash.isEmpty())
         return EACCES;
     const QByteArray base = file.mid(file.lastIndexOf('/') + 1);
-    const QByteArray info = "[Trash Info]\nPath=" + file.toPercentEncoding("/") + "\nDeletionDate=" +
-                            QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + "\n";
+    const QByteArray info = "[Trash Info]\nPath=" + file.toPercentEncoding("/") +
+                            "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + "\n";
     for (int i = 0; i < 10000; ++i) {
         const QByteArray name = i == 0 ? base : base + '.' + QByteArray::number(i);
         const QByteArray infoPath = trash + "/info/" + name + ".trashinfo";
@@ -378,7 +375,8 @@ private:
         if (const int refused = removalRefused(source))
             return failWith(refused);
         const QString folder = vb::parentFolder(target);
-        QByteArray tmp = vb::encodeFileName(vb::joinPath(folder, QLatin1Char('.') + baseName(target))) + ".vedral-XXXXXX";
+        QByteArray tmp =
+            vb::encodeFileName(vb::joinPath(folder, QLatin1Char('.') + baseName(target))) + ".vedral-XXXXXX";
         const int out = ::mkostemp(tmp.data(), O_CLOEXEC);
         if (out < 0)
             return failWith(errno);
@@ -457,8 +455,8 @@ private:
 
         std::unique_ptr<QProgressDialog> progress;
         if (src.st_size >= ProgressFrom && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            progress = std::make_unique<QProgressDialog>(shelltext::copyingProgress(name),
-                                                          tr2("Cancel", "Annulla"), 0, 1000);
+            progress =
+                std::make_unique<QProgressDialog>(shelltext::copyingProgress(name), tr2("Cancel", "Annulla"), 0, 1000);
             progress->setWindowModality(Qt::ApplicationModal);
             progress->setMinimumDuration(500);
             progress->setAutoClose(false);
@@ -522,7 +520,8 @@ QString replaceTitle() { return tr2("Confirm File Replace", "Conferma sostituzio
 
 QString replaceQuestion(const QString& target, const QString& source)
 {
-    return tr2("This folder already contains a file named \"%1\".\n\nReplace the existing file\n%2\n\nwith this one?\n%3",
+    return tr2("This folder already contains a file named \"%1\".\n\nReplace the existing file\n%2\n\nwith this "
+               "one?\n%3",
                "Questa cartella contiene già un file denominato \"%1\".\n\nSostituire il file esistente\n%2\n\ncon "
                "questo?\n%3")
         .arg(baseName(target), target, source);
@@ -537,11 +536,9 @@ QString trashTitle(int count)
 QString trashQuestion(const QStringList& paths)
 {
     if (paths.size() == 1)
-        return tr2("Are you sure you want to move \"%1\" to the Trash?",
-                   "Spostare \"%1\" nel Cestino?")
+        return tr2("Are you sure you want to move \"%1\" to the Trash?", "Spostare \"%1\" nel Cestino?")
             .arg(baseName(paths.front()));
-    return tr2("Are you sure you want to move these %1 items to the Trash?",
-               "Spostare questi %1 elementi nel Cestino?")
+    return tr2("Are you sure you want to move these %1 items to the Trash?", "Spostare questi %1 elementi nel Cestino?")
         .arg(paths.size());
 }
 

@@ -309,9 +309,9 @@ bool isPrintableByLp(const QMimeType& type)
 
 bool isOfficeDocument(const QMimeType& type)
 {
-    for (const char* prefix : {"application/vnd.oasis.opendocument", "application/vnd.openxmlformats-officedocument",
-                               "application/vnd.ms-powerpoint", "application/vnd.ms-excel", "application/msword",
-                               "application/rtf"})
+    for (const char* prefix :
+         {"application/vnd.oasis.opendocument", "application/vnd.openxmlformats-officedocument",
+          "application/vnd.ms-powerpoint", "application/vnd.ms-excel", "application/msword", "application/rtf"})
         if (type.name().startsWith(QLatin1String(prefix)))
             return true;
     return false;

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <vlc/vlc.h>
@@ -324,8 +324,8 @@ QStringList VlcEngine::readPlaylist(const QString& path)
         return s.startsWith('/') ? s : base.absolutePath() + '/' + s;
     };
     QStringList out;
-    if (text.contains(QRegularExpression(QStringLiteral("<\\s*(asx|ref|entry)\\b"),
-                                         QRegularExpression::CaseInsensitiveOption))) {
+    if (text.contains(
+            QRegularExpression(QStringLiteral("<\\s*(asx|ref|entry)\\b"), QRegularExpression::CaseInsensitiveOption))) {
         static const QRegularExpression ref(
             QStringLiteral("<\\s*ref\\b[^>]*?\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
             QRegularExpression::CaseInsensitiveOption);
@@ -389,9 +389,9 @@ VlcEngine::VlcEngine()
     libvlc_video_set_callbacks(mp_, &VlcEngine::onLock, &VlcEngine::onUnlock, &VlcEngine::onDisplay, this);
     libvlc_video_set_format_callbacks(mp_, &VlcEngine::onFormat, nullptr);
     libvlc_event_manager_t* em = libvlc_media_player_event_manager(mp_);
-    for (libvlc_event_type_t t : {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused, libvlc_MediaPlayerStopped,
-                                  libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError,
-                                  libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerLengthChanged})
+    for (libvlc_event_type_t t :
+         {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused, libvlc_MediaPlayerStopped, libvlc_MediaPlayerEndReached,
+          libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerLengthChanged})
         libvlc_event_attach(em, t, &VlcEngine::onVlcEvent, this);
 }
 
@@ -516,10 +516,7 @@ void* VlcEngine::onLock(void* opaque, void** planes)
     return nullptr;
 }
 
-void VlcEngine::onUnlock(void* opaque, void*, void* const*)
-{
-    static_cast<VlcEngine*>(opaque)->frameMutex_.unlock();
-}
+void VlcEngine::onUnlock(void* opaque, void*, void* const*) { static_cast<VlcEngine*>(opaque)->frameMutex_.unlock(); }
 
 void VlcEngine::onDisplay(void* opaque, void*)
 {
@@ -530,7 +527,8 @@ void VlcEngine::onDisplay(void* opaque, void*)
     }
     // One delivery at a time; it takes the newest picture when it runs.
     if (!self->framePosted_.exchange(true))
-        QMetaObject::invokeMethod(&self->guard_, [self] { self->deliverFrame(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &self->guard_, [self] { self->deliverFrame(); }, Qt::QueuedConnection);
 }
 
 void VlcEngine::deliverFrame()

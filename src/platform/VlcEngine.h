@@ -86,17 +86,17 @@ private:
 
     libvlc_instance_t* vlc_ = nullptr;
     libvlc_media_player_t* mp_ = nullptr;
-    libvlc_media_t* root_ = nullptr;      // what was loaded
-    std::vector<libvlc_media_t*> items_;  // what plays, in order
+    libvlc_media_t* root_ = nullptr;     // what was loaded
+    std::vector<libvlc_media_t*> items_; // what plays, in order
     int current_ = -1;
     libvlc_media_t* preview_ = nullptr; // a silent copy of the entry, held at its first picture
     bool previewing_ = false;
-    bool running_ = false;          // play() since the last stop or end
-    bool paused_ = false;           // pause() asked while running
+    bool running_ = false;           // play() since the last stop or end
+    bool paused_ = false;            // pause() asked while running
     bool pauseAtFirstFrame_ = false; // a pause before any frame holds the first frame
     bool frameSinceStart_ = false;
-    double pendingStart_ = 0; // a seek while stopped
-    double startCheck_ = -1;  // where the play just begun should be once it plays; -1: where it is
+    double pendingStart_ = 0;  // a seek while stopped
+    double startCheck_ = -1;   // where the play just begun should be once it plays; -1: where it is
     bool playingSeen_ = false; // the play begun has started really playing
     int volume_ = 100;
     bool mute_ = false;

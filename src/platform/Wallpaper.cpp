@@ -97,7 +97,8 @@ class GsettingsBackend : public IWallpaperBackend {
 public:
     // uriKeys take a file URI, fileKeys a plain path.
     GsettingsBackend(QString name, QString schema, QStringList uriKeys, QStringList fileKeys)
-        : name_(std::move(name)), schema_(std::move(schema)), uriKeys_(std::move(uriKeys)), fileKeys_(std::move(fileKeys))
+        : name_(std::move(name)), schema_(std::move(schema)), uriKeys_(std::move(uriKeys)),
+          fileKeys_(std::move(fileKeys))
     {
     }
     QString name() const override { return name_; }
@@ -210,11 +211,10 @@ public:
         bool ok = true;
         for (const auto& [prop, value] : values) {
             QString why;
-            const QStringList args = value.isEmpty()
-                                         ? QStringList{channel(), QStringLiteral("--property=") + prop,
-                                                       QStringLiteral("--reset")}
-                                         : QStringList{channel(), QStringLiteral("--property=") + prop,
-                                                       QStringLiteral("--set=") + value};
+            const QStringList args =
+                value.isEmpty()
+                    ? QStringList{channel(), QStringLiteral("--property=") + prop, QStringLiteral("--reset")}
+                    : QStringList{channel(), QStringLiteral("--property=") + prop, QStringLiteral("--set=") + value};
             if (!runOk(QStringLiteral("xfconf-query"), args, why)) {
                 ok = false;
                 error = why;
@@ -268,13 +268,12 @@ public:
 
     bool set(const QString& file, QString& error) override
     {
-        const QString script =
-            QStringLiteral("var all = desktops();"
-                           "for (var i = 0; i < all.length; i++) { var d = all[i];"
-                           " d.wallpaperPlugin = \"org.kde.image\";"
-                           " d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];"
-                           " d.writeConfig(\"Image\", %1); }")
-                .arg(scriptString(fileUri(file)));
+        const QString script = QStringLiteral("var all = desktops();"
+                                              "for (var i = 0; i < all.length; i++) { var d = all[i];"
+                                              " d.wallpaperPlugin = \"org.kde.image\";"
+                                              " d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];"
+                                              " d.writeConfig(\"Image\", %1); }")
+                                   .arg(scriptString(fileUri(file)));
         return evaluate(script, error);
     }
 

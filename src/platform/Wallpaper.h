@@ -37,9 +37,9 @@ std::unique_ptr<IWallpaperBackend> wallpaperBackendNamed(const QString& name);
 void setWallpaperCommandTimeout(int ms);
 
 // Quoting for the syntaxes a file name goes into.
-QString gvariantString(const QString& text);   // 'text' with \ ' and control characters escaped
-QString scriptString(const QString& text);     // "text" for a JavaScript literal, everything but [A-Za-z0-9/._-] as \uXXXX
-QString fileUri(const QString& path);          // file:// and the path with every byte but [A-Za-z0-9/._~-] %-encoded
+QString gvariantString(const QString& text); // 'text' with \ ' and control characters escaped
+QString scriptString(const QString& text); // "text" for a JavaScript literal, everything but [A-Za-z0-9/._-] as \uXXXX
+QString fileUri(const QString& path);      // file:// and the path with every byte but [A-Za-z0-9/._~-] %-encoded
 
 // The service behind SetWallpaper and RemoveWallpaper.
 class IWallpaper {

@@ -2,9 +2,9 @@
 #include "runtime/TextBox.h"
 
 #include <QAbstractItemView>
-#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 namespace vb {
 

@@ -13,10 +13,7 @@ bool DataObject::GetFormat(int format) const
     return false;
 }
 
-QString DataObject::GetData(int format) const
-{
-    return format == vbCFText ? Text : QString();
-}
+QString DataObject::GetData(int format) const { return format == vbCFText ? Text : QString(); }
 
 DataObject dataObjectFrom(const QMimeData* mime)
 {

@@ -1,6 +1,6 @@
 #include "runtime/DirListBox.h"
-#include "runtime/FileSystem.h"
 #include "runtime/Drives.h"
+#include "runtime/FileSystem.h"
 #include "runtime/VbError.h"
 
 #include <QDir>
@@ -143,8 +143,7 @@ void DirListBox::populate(int highlight)
     ancestors_ = ancestorsOf(path_);
     subfolders_ = subfoldersOf(path_);
 
-    const QIcon open =
-        QIcon::fromTheme(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DirOpenIcon));
+    const QIcon open = QIcon::fromTheme(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DirOpenIcon));
     const QIcon closed = QIcon::fromTheme(QStringLiteral("folder"), style()->standardIcon(QStyle::SP_DirClosedIcon));
     clear();
     for (int k = 0; k < ancestors_.size(); ++k) {
@@ -191,10 +190,7 @@ void DirListBox::openRow(int row)
     }
 }
 
-QPointF DirListBox::toControl(const QMouseEvent* e) const
-{
-    return viewport()->mapTo(this, e->position().toPoint());
-}
+QPointF DirListBox::toControl(const QMouseEvent* e) const { return viewport()->mapTo(this, e->position().toPoint()); }
 
 void DirListBox::mousePressEvent(QMouseEvent* e)
 {

@@ -18,10 +18,8 @@ QIcon driveIcon(const QStyle* style, int type)
     case vedral::DriveNetwork:
         return QIcon::fromTheme(QStringLiteral("folder-remote"), style->standardIcon(QStyle::SP_DriveNetIcon));
     case vedral::DriveRemovable:
-        return QIcon::fromTheme(QStringLiteral("drive-removable-media"),
-                                style->standardIcon(QStyle::SP_DriveFDIcon));
-    default:
-        return QIcon::fromTheme(QStringLiteral("drive-harddisk"), style->standardIcon(QStyle::SP_DriveHDIcon));
+        return QIcon::fromTheme(QStringLiteral("drive-removable-media"), style->standardIcon(QStyle::SP_DriveFDIcon));
+    default: return QIcon::fromTheme(QStringLiteral("drive-harddisk"), style->standardIcon(QStyle::SP_DriveHDIcon));
     }
 }
 

@@ -2,8 +2,8 @@
 // The drive list: one entry per user-visible volume, as the drives service lists it. Drive reads the
 // entry's text (mount point plus " [label]"); setting it to a drive's text, mount point or any path on it
 // selects that drive and raises Change, once, when the drive changes.
-#include "runtime/Drives.h"
 #include "runtime/Control.h"
+#include "runtime/Drives.h"
 
 #include <QComboBox>
 

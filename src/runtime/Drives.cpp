@@ -14,10 +14,7 @@ QString DriveInfo::listText() const
 
 namespace {
 
-bool under(const QString& path, const QString& top)
-{
-    return path == top || path.startsWith(top + QLatin1Char('/'));
-}
+bool under(const QString& path, const QString& top) { return path == top || path.startsWith(top + QLatin1Char('/')); }
 
 // Before the platform registers its drives: the root alone.
 class RootOnly : public IDrives {

@@ -7,8 +7,7 @@
 
 namespace vedral {
 
-constexpr int DriveUnknown = 0, DriveRemovable = 1, DriveFixed = 2, DriveNetwork = 3, DriveCDRom = 4,
-              DriveRamDisk = 5;
+constexpr int DriveUnknown = 0, DriveRemovable = 1, DriveFixed = 2, DriveNetwork = 3, DriveCDRom = 4, DriveRamDisk = 5;
 
 struct DriveInfo {
     QString mountPoint; // "" for an optical drive without a disc

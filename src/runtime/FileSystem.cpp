@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QLocale>
 #include <algorithm>
-#include <cstring>
-#include <memory>
-#include <mutex>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -388,9 +388,9 @@ bool wildcardMatch(const QString& pattern, const QString& name)
                 const QChar p = pattern[j];
                 if (p == QLatin1Char('*'))
                     // A star just before a final "." stops at dots: "*." matches the names without one.
-                    r = at(i, j + 1) || (i < n && !(j == m - 2 && pattern[m - 1] == QLatin1Char('.') &&
-                                                    name[i] == QLatin1Char('.')) &&
-                                         at(i + 1, j));
+                    r = at(i, j + 1) ||
+                        (i < n && !(j == m - 2 && pattern[m - 1] == QLatin1Char('.') && name[i] == QLatin1Char('.')) &&
+                         at(i + 1, j));
                 else if (i == n)
                     r = p == QLatin1Char('.') && restIsStars(j + 1);
                 else if (p == QLatin1Char('?'))

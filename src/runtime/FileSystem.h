@@ -53,8 +53,8 @@ QString FileDateText(const QDateTime& dt);
 // 70 permission, 75 other failures.
 void Kill(const QString& path);
 // Renames or moves a file or folder. Never replaces: 58 when the target exists. Across file systems a file is
-// copied, checked and then the source removed (a folder or a link gives 74). 53 missing source, 76 missing target folder,
-// 70 permission, 61 disk full.
+// copied, checked and then the source removed (a folder or a link gives 74). 53 missing source, 76 missing target
+// folder, 70 permission, 61 disk full.
 void Name(const QString& oldPath, const QString& newPath);
 
 // Changes the current folder; 76 when it is missing or not a folder, 70 when it may not be entered.

@@ -28,7 +28,7 @@ public:
     const QString& Name() const { return name_; }
 
     // Life cycle.
-    void Load();                 // runs Form_Load once
+    void Load(); // runs Form_Load once
     bool IsLoaded() const { return loaded_ && !unloaded_; }
     void Show(int modal = vbModeless);
     void Hide();
@@ -135,7 +135,7 @@ private:
     bool unloading_ = false;
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     QMargins margins_;
-    QSize appliedSize_; // the client size applyGeometry asked for
+    QSize appliedSize_;        // the client size applyGeometry asked for
     bool clientSized_ = false; // the size code set is the client area's
     bool closeBoxOnly_ = false;
     bool fixedDialog_ = false;

@@ -25,10 +25,7 @@ QString AppObject::Path() const
     return p.isEmpty() ? QStringLiteral("/") : p;
 }
 
-QString AppObject::EXEName() const
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
+QString AppObject::EXEName() const { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
 ScreenObject& Screen()
 {
@@ -74,9 +71,6 @@ void ScreenObject::setMousePointer(int code)
         QGuiApplication::setOverrideCursor(QCursor(shape));
 }
 
-void DoEvents()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 } // namespace vb

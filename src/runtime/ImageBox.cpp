@@ -91,10 +91,7 @@ void ImageBox::paintEvent(QPaintEvent*)
     }
 }
 
-PictureBox::PictureBox(QWidget* parent)
-    : Control<QWidget>(parent), backColor_(palette().color(QPalette::Button))
-{
-}
+PictureBox::PictureBox(QWidget* parent) : Control<QWidget>(parent), backColor_(palette().color(QPalette::Button)) {}
 
 void PictureBox::setPicture(const vb::Picture& picture)
 {

@@ -152,8 +152,7 @@ void ListBox::mousePressEvent(QMouseEvent* e)
 void ListBox::mouseReleaseEvent(QMouseEvent* e)
 {
     // A left click on a row (its check box included, which Qt toggles on release) is one Click.
-    const bool click =
-        pressOnRow_ && e->button() == Qt::LeftButton && itemAt(e->position().toPoint()) != nullptr;
+    const bool click = pressOnRow_ && e->button() == Qt::LeftButton && itemAt(e->position().toPoint()) != nullptr;
     pressOnRow_ = false;
     Control<QListWidget>::mouseReleaseEvent(e);
     if (click)

@@ -21,9 +21,9 @@ enum class EngineEvent {
 
 // What the container tells right after loading.
 struct MediaInfo {
-    bool ok = false;     // the file could be opened; false leaves the engine empty
-    double length = 0;   // seconds; 0 when the container does not tell (known later, if at all)
-    int width = 0;       // natural size in pixels; 0 when not known yet
+    bool ok = false;   // the file could be opened; false leaves the engine empty
+    double length = 0; // seconds; 0 when the container does not tell (known later, if at all)
+    int width = 0;     // natural size in pixels; 0 when not known yet
     int height = 0;
 };
 

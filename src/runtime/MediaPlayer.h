@@ -2,8 +2,8 @@
 // The movie control. It paints the engine's frames itself (so a grab of the window holds the
 // picture, also offscreen), keeps a logical play state that the commands change at once, and
 // raises PlayStateChange later, through the event loop.
-#include "runtime/MediaEngine.h"
 #include "runtime/Control.h"
+#include "runtime/MediaEngine.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -85,8 +85,8 @@ public:
     // The flags that only their callers describe; all are stored and read back (False until set).
     bool PlayerFlag(int id) const { return flags_.value(id, false); }
     void setPlayerFlag(int id, bool v) { flags_.insert(id, v); }
-#define VEDRAL_PLAYER_FLAG(n)                                                                                         \
-    bool PlayerFlag##n() const { return PlayerFlag(n); }                                                             \
+#define VEDRAL_PLAYER_FLAG(n)                                                                                          \
+    bool PlayerFlag##n() const { return PlayerFlag(n); }                                                               \
     void setPlayerFlag##n(bool v) { setPlayerFlag(n, v); }
     VEDRAL_PLAYER_FLAG(23)
     VEDRAL_PLAYER_FLAG(24)

@@ -81,8 +81,7 @@ quint16 le16(const QByteArray& b, qsizetype at)
 // The bytes of a file in memory.
 class MemoryBytes {
 public:
-    explicit MemoryBytes(const QByteArray& data)
-        : b_(reinterpret_cast<const uchar*>(data.constData())), n_(data.size())
+    explicit MemoryBytes(const QByteArray& data) : b_(reinterpret_cast<const uchar*>(data.constData())), n_(data.size())
     {
     }
     qsizetype size() const { return n_; }
@@ -489,8 +488,8 @@ Decoded decode(const QByteArray& data, const QString& path, QSize maxSize)
     stored = QSize(std::abs(stored.width()), std::abs(stored.height()));
     if (format == "gif" && data.size() >= 10)
         stored = stored.expandedTo(QSize(le16(data, 6), le16(data, 8)));
-    const bool runLength = format == "bmp" && data.size() >= 34 && le32(data, 14) >= 40 &&
-                           (le32(data, 30) == 1 || le32(data, 30) == 2);
+    const bool runLength =
+        format == "bmp" && data.size() >= 34 && le32(data, 14) >= 40 && (le32(data, 30) == 1 || le32(data, 30) == 2);
     if (stored.isValid() && !pictureSizeAllowed(format, stored, data.size(), runLength))
         throw VbError(ErrInvalidPicture);
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;

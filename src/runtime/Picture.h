@@ -67,10 +67,10 @@ public:
 private:
     struct Data {
         PictureKind kind = PictureKind::None;
-        QImage image;                                // raster and icon
-        std::shared_ptr<const VectorSource> vector;  // metafile
-        QSizeF frameHimetric;                        // metafile
-        mutable QImage rendered;                     // metafile at natural size, made on first image()
+        QImage image;                               // raster and icon
+        std::shared_ptr<const VectorSource> vector; // metafile
+        QSizeF frameHimetric;                       // metafile
+        mutable QImage rendered;                    // metafile at natural size, made on first image()
     };
     std::shared_ptr<const Data> d_;
 };

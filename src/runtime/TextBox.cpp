@@ -10,10 +10,7 @@ int selStart(const QLineEdit* e) { return e->hasSelectedText() ? e->selectionSta
 
 int selLength(const QLineEdit* e) { return e->hasSelectedText() ? e->selectionLength() : 0; }
 
-void setSelStart(QLineEdit* e, int start)
-{
-    e->setCursorPosition(std::clamp(start, 0, int(e->text().size())));
-}
+void setSelStart(QLineEdit* e, int start) { e->setCursorPosition(std::clamp(start, 0, int(e->text().size()))); }
 
 void setSelLength(QLineEdit* e, int length)
 {

@@ -74,9 +74,6 @@ int errnoToVb(int err, bool isFolder)
     }
 }
 
-void raiseErrno(int err, bool isFolder, const QString& source)
-{
-    throw VbError(errnoToVb(err, isFolder), {}, source);
-}
+void raiseErrno(int err, bool isFolder, const QString& source) { throw VbError(errnoToVb(err, isFolder), {}, source); }
 
 } // namespace vb

@@ -48,8 +48,18 @@ struct ErrRecord {
     int Number = 0;
     QString Description;
     QString Source;
-    void Clear() { Number = 0; Description.clear(); Source.clear(); }
-    void Raise(const VbError& e) { Number = e.number(); Description = e.description(); Source = e.source(); }
+    void Clear()
+    {
+        Number = 0;
+        Description.clear();
+        Source.clear();
+    }
+    void Raise(const VbError& e)
+    {
+        Number = e.number();
+        Description = e.description();
+        Source = e.source();
+    }
 };
 ErrRecord& Err();
 

@@ -45,7 +45,8 @@ void WebBrowser::NavigateTo(const QString& path)
     if (vb::openForReading(file, path))
         header = file.read(10);
     if (header.size() == 10)
-        size = size.expandedTo(QSize(uchar(header[6]) | uchar(header[7]) << 8, uchar(header[8]) | uchar(header[9]) << 8));
+        size =
+            size.expandedTo(QSize(uchar(header[6]) | uchar(header[7]) << 8, uchar(header[8]) | uchar(header[9]) << 8));
     if (!vb::pictureSizeAllowed("gif", size, probeFile.size()))
         return;
     if (qint64(size.width()) * size.height() * 4 > animationCanvasLimit) {
@@ -92,15 +93,9 @@ int WebBrowser::currentFrameNumber() const
     return movie_->currentFrameNumber();
 }
 
-bool WebBrowser::isAnimating() const
-{
-    return movie_ && movie_->state() == QMovie::Running;
-}
+bool WebBrowser::isAnimating() const { return movie_ && movie_->state() == QMovie::Running; }
 
-bool WebBrowser::cachesFrames() const
-{
-    return movie_ && movie_->cacheMode() == QMovie::CacheAll;
-}
+bool WebBrowser::cachesFrames() const { return movie_ && movie_->cacheMode() == QMovie::CacheAll; }
 
 void WebBrowser::clear()
 {

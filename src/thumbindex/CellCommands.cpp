@@ -8,41 +8,36 @@
 #include "core/State.h"
 #include "core/clsCommonDialog.h"
 #include "imagelist/frmList.h"
+#include "imaging/TypeKeyRule.h"
 #include "mainwindow/frmMain.h"
 #include "operations/FileInfo.h"
 #include "operations/TechRen.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Printer.h"
 #include "platform/ShellLauncher.h"
 #include "platform/Wallpaper.h"
-#include "runtime/WebBrowser.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Picture.h"
 #include "runtime/VbError.h"
+#include "runtime/WebBrowser.h"
 #include "thumbindex/CellRules.h"
 #include "thumbindex/frmIndex.h"
-#include "imaging/TypeKeyRule.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 
-namespace vedral
-{
+namespace vedral {
 
 using vb::ignoringErrors;
 
-namespace
-{
+namespace {
 
 // The same file or folder, also when reached through another spelling or a link.
-bool sameEntry(const QString& a, const QString& b)
-{
-    return a == b || SameFile(a, b);
-}
+bool sameEntry(const QString& a, const QString& b) { return a == b || SameFile(a, b); }
 
 QString shownPath()
 {
@@ -146,10 +141,7 @@ void FrmIndex::mnuRemove_Click()
         frmMain().cmdAdd->setEnabled_(true);
 }
 
-void FrmIndex::mnuGlobal_Click()
-{
-    frmMain().cmdList_Click();
-}
+void FrmIndex::mnuGlobal_Click() { frmMain().cmdList_Click(); }
 
 void FrmIndex::mnuClipboard_Click()
 {
@@ -284,10 +276,7 @@ void FrmIndex::mnuWall_Click()
     });
 }
 
-void FrmIndex::mnuRemoveWall_Click()
-{
-    RemoveWallpaper();
-}
+void FrmIndex::mnuRemoveWall_Click() { RemoveWallpaper(); }
 
 void FrmIndex::mnuShellOpen_Click()
 {

@@ -3,16 +3,14 @@
 #include "core/Helpers.h"
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
-#include "thumbindex/frmIndex.h"
 #include "runtime/VbError.h"
+#include "thumbindex/frmIndex.h"
 
-namespace vedral
-{
+namespace vedral {
 
 using vb::ignoringErrors;
 
-namespace
-{
+namespace {
 
 constexpr int kKeyA = 65, kKeyR = 82;
 

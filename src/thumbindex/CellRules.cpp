@@ -3,8 +3,7 @@
 
 #include <utility>
 
-namespace vedral
-{
+namespace vedral {
 
 QString cellExt(const QString& path)
 {

@@ -2,8 +2,7 @@
 // Rules the cell popup shares between the selection and the commands.
 #include <QString>
 
-namespace vedral
-{
+namespace vedral {
 
 // Upper-case text after the "." within the last four characters (all four when there is none); not folded.
 QString cellExt(const QString& path);

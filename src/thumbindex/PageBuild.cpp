@@ -5,6 +5,8 @@
 #include "core/Helpers.h"
 #include "core/State.h"
 #include "core/WindowSeam.h"
+#include "imaging/PictureDecoders.h"
+#include "imaging/TypeKeyRule.h"
 #include "mainwindow/frmMain.h"
 #include "platform/MessageBoxes.h"
 #include "runtime/FileSystem.h"
@@ -14,22 +16,18 @@
 #include "thumbindex/ThumbLoader.h"
 #include "thumbindex/frmIndex.h"
 #include "view/PictureCache.h"
-#include "imaging/PictureDecoders.h"
-#include "imaging/TypeKeyRule.h"
 #include "view/frmMessage.h"
 
 #include <QFileInfo>
-#include <malloc.h>
 #include <cmath>
+#include <malloc.h>
 #include <optional>
 
-namespace vedral
-{
+namespace vedral {
 
 using vb::ignoringErrors;
 
-namespace
-{
+namespace {
 
 // The number of files in the list: entry 0 is "" only when the list is empty.
 qsizetype fileCount()

@@ -4,17 +4,15 @@
 #include "mainwindow/frmMain.h"
 #include "platform/PopupMenus.h"
 #include "runtime/Globals.h"
+#include "runtime/VbError.h"
 #include "thumbindex/CellRules.h"
 #include "thumbindex/frmIndex.h"
-#include "runtime/VbError.h"
 
-namespace vedral
-{
+namespace vedral {
 
 using vb::ignoringErrors;
 
-namespace
-{
+namespace {
 
 // A cell tag is path & " / " & info; without the separator it is all path.
 void splitTag(const QString& tag, QString& path, QString& info)
@@ -29,15 +27,9 @@ void splitTag(const QString& tag, QString& path, QString& info)
     }
 }
 
-bool notIcon(const QString& path)
-{
-    return path.right(3).toUpper() != QLatin1String("ICO");
-}
+bool notIcon(const QString& path) { return path.right(3).toUpper() != QLatin1String("ICO"); }
 
-int cellOf(int Index)
-{
-    return std::clamp(Index, 0, FrmIndex::Cells - 1);
-}
+int cellOf(int Index) { return std::clamp(Index, 0, FrmIndex::Cells - 1); }
 
 } // namespace
 
@@ -71,10 +63,7 @@ void FrmIndex::Image1_Click(int Index)
     vb::DoEvents();
 }
 
-void FrmIndex::Image1_MouseMove(int Index, int, int, float, float)
-{
-    Image1_Click(Index);
-}
+void FrmIndex::Image1_MouseMove(int Index, int, int, float, float) { Image1_Click(Index); }
 
 void FrmIndex::Image1_MouseDown(int Index, int Button, int, float, float)
 {
@@ -127,10 +116,7 @@ void FrmIndex::Frame2_MouseDown(int Index, int Button, int, float, float)
         popupAt(Index);
 }
 
-void FrmIndex::Frame2_DblClick(int Index)
-{
-    Image1_DblClick(Index);
-}
+void FrmIndex::Frame2_DblClick(int Index) { Image1_DblClick(Index); }
 
 void FrmIndex::LabImage_Click(int Index)
 {
@@ -188,10 +174,7 @@ void FrmIndex::MediaPlayer1_Click(int Index)
     g.IndexSelIsMovie = true;
 }
 
-void FrmIndex::MediaPlayer1_MouseMove(int Index, int, int, float, float)
-{
-    MediaPlayer1_Click(Index);
-}
+void FrmIndex::MediaPlayer1_MouseMove(int Index, int, int, float, float) { MediaPlayer1_Click(Index); }
 
 void FrmIndex::MediaPlayer1_MouseDown(int Index, int Button, int, float, float)
 {

@@ -1,6 +1,6 @@
 #include "thumbindex/ThumbLoader.h"
-#include "runtime/FileSystem.h"
 #include "imaging/Metafile.h"
+#include "runtime/FileSystem.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
 
@@ -8,17 +8,15 @@
 #include <QHash>
 #include <QImageReader>
 #include <QThreadPool>
-#include <malloc.h>
 #include <chrono>
 #include <condition_variable>
+#include <malloc.h>
 #include <mutex>
 #include <optional>
 
-namespace vedral
-{
+namespace vedral {
 
-namespace
-{
+namespace {
 
 // Below this many pixels a JPEG is decoded whole: the reduced decode saves little there, and the cell
 // then holds the picture the main view can take.
@@ -51,8 +49,7 @@ void giveBack(std::atomic<qint64>* budget, qint64 bytes)
 
 // Whole-size decodes in flight on all workers together stay under a cap, so that a folder of huge PNGs or BMPs
 // does not have every worker hold a whole picture at once. One decode alone always goes.
-class InFlight
-{
+class InFlight {
 public:
     explicit InFlight(qint64 bytes) : bytes_(bytes)
     {
@@ -93,8 +90,7 @@ private:
 
 } // namespace
 
-namespace
-{
+namespace {
 
 // One core is left to the window, which fills the cells meanwhile; a quarter of them while the main picture
 // decodes too, so that it is not held up by the page.
@@ -141,10 +137,7 @@ ThumbLoader::ThumbLoader(QSize box, qint64 fullBudget) : s_(std::make_shared<Sha
     s_->budget = fullBudget;
 }
 
-ThumbLoader::~ThumbLoader()
-{
-    cancel();
-}
+ThumbLoader::~ThumbLoader() { cancel(); }
 
 void ThumbLoader::cancel()
 {
@@ -215,8 +208,7 @@ bool ThumbLoader::take(const QString& path, int timeoutMs, Thumb& out)
     return true;
 }
 
-namespace
-{
+namespace {
 
 bool isMetafile(const QString& path)
 {
@@ -249,7 +241,8 @@ Thumb decodeMetafileThumb(const QString& path, QSize box)
 
 } // namespace
 
-Thumb ThumbLoader::decode(const QString& path, QSize box, std::atomic<qint64>* budgetLeft, const std::atomic<bool>* stop)
+Thumb ThumbLoader::decode(const QString& path, QSize box, std::atomic<qint64>* budgetLeft,
+                          const std::atomic<bool>* stop)
 {
     Thumb t;
     QByteArray format;

@@ -13,8 +13,7 @@
 
 class QThreadPool;
 
-namespace vedral
-{
+namespace vedral {
 
 struct Thumb {
     // Not a format the workers read (no picture at all): the window loads it itself, which also gives
@@ -22,14 +21,13 @@ struct Thumb {
     bool uiDecode = false;
     int error = 0; // VbError number of a failed load; 0 when it loaded
     QString description;
-    vb::Picture shown; // what the cell draws: the whole picture, or one reduced to the thumbnail box
-    vb::Picture full;  // the whole picture, when the budget held it
-    QSize natural;     // upright natural size in pixels
+    vb::Picture shown;   // what the cell draws: the whole picture, or one reduced to the thumbnail box
+    vb::Picture full;    // the whole picture, when the budget held it
+    QSize natural;       // upright natural size in pixels
     QSizeF naturalTwips; // the same in twips (a metafile's frame need not be whole pixels)
 };
 
-class ThumbLoader
-{
+class ThumbLoader {
 public:
     // box: the thumbnail box in device pixels; fullBudget: bytes of whole pictures the page may keep.
     ThumbLoader(QSize box, qint64 fullBudget);

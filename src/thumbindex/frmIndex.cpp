@@ -5,8 +5,8 @@
 #include "core/Localize.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "mainwindow/Icons.h"
 #include "core/WindowSeam.h"
+#include "mainwindow/Icons.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ShellLauncher.h"
 #include "runtime/Globals.h"
@@ -15,11 +15,9 @@
 
 #include <QPainter>
 
-namespace vedral
-{
+namespace vedral {
 
-namespace
-{
+namespace {
 
 vb::FormRef<FrmIndex> g_frmIndex;
 
@@ -75,8 +73,7 @@ vb::Picture listMarkPicture()
 
 // A cell's engine: the real one is made when a movie is first loaded, by the factory in force then, so that
 // a page of pictures never pays for 24 players.
-class LazyEngine : public MediaEngine
-{
+class LazyEngine : public MediaEngine {
 public:
     MediaInfo load(const QString& path) override { return real().load(path); }
     void unload() override
@@ -162,8 +159,7 @@ private:
 };
 
 // Players made while it lives get a lazy engine.
-class LazyEngines
-{
+class LazyEngines {
 public:
     LazyEngines() : outer_(mediaEngineFactory())
     {
@@ -179,14 +175,8 @@ private:
 
 } // namespace
 
-FrmIndex& frmIndex()
-{
-    return g_frmIndex();
-}
-bool frmIndexLoaded()
-{
-    return g_frmIndex.IsLoaded();
-}
+FrmIndex& frmIndex() { return g_frmIndex(); }
+bool frmIndexLoaded() { return g_frmIndex.IsLoaded(); }
 
 FrmIndex::FrmIndex() : vb::Form(QStringLiteral("frmIndex"))
 {
@@ -296,9 +286,7 @@ void FrmIndex::createControls()
 
     // Handlers.
     auto pointerDefault = [](int, int, float, float) { vb::Screen().setMousePointer(vb::vbDefault); };
-    auto drop = [this](vb::DataObject& d, int&, int, int, float, float) {
-        windowSeam().handleDrop(d);
-    };
+    auto drop = [this](vb::DataObject& d, int&, int, int, float, float) { windowSeam().handleDrop(d); };
     for (int k = 0; k < Cells; ++k) {
         Image1[k]->Click = [this, k] { Image1_Click(k); };
         Image1[k]->DblClick = [this, k] { Image1_DblClick(k); };
@@ -463,13 +451,9 @@ void FrmIndex::Form_KeyDown(int& KeyCode, int Shift)
     bool consume = true;
     switch (KeyCode) {
     case vb::vbKeyUp:
-    case vb::vbKeyPageUp:
-        frmMain().Mostra_Image(true, QString(), QString(), false, 0);
-        break;
+    case vb::vbKeyPageUp: frmMain().Mostra_Image(true, QString(), QString(), false, 0); break;
     case vb::vbKeyDown:
-    case vb::vbKeyPageDown:
-        frmMain().Mostra_Image(false, QString(), QString(), false, 0);
-        break;
+    case vb::vbKeyPageDown: frmMain().Mostra_Image(false, QString(), QString(), false, 0); break;
     case vb::vbKeyF2:
         ChooseLanguage();
         // The popup copies several captions from the main window's items: they must be in the new language
@@ -481,12 +465,8 @@ void FrmIndex::Form_KeyDown(int& KeyCode, int Shift)
         relocalize();
         consume = false;
         break;
-    case vb::vbKeyF5:
-        cmdRefr_Click();
-        break;
-    case vb::vbKeyDelete:
-        SFDelete_Click();
-        break;
+    case vb::vbKeyF5: cmdRefr_Click(); break;
+    case vb::vbKeyDelete: SFDelete_Click(); break;
     default:
         if (alt && KeyCode == kKeyA)
             mnuAdd_Click();
@@ -522,15 +502,9 @@ void FrmIndex::Form_KeyDown(int& KeyCode, int Shift)
         KeyCode = 0;
 }
 
-void FrmIndex::Form_MouseMove(int, int, float, float)
-{
-    vb::Screen().setMousePointer(vb::vbDefault);
-}
+void FrmIndex::Form_MouseMove(int, int, float, float) { vb::Screen().setMousePointer(vb::vbDefault); }
 
-void FrmIndex::Form_OLEDragDrop(vb::DataObject& Data, int&, int, int, float, float)
-{
-    windowSeam().handleDrop(Data);
-}
+void FrmIndex::Form_OLEDragDrop(vb::DataObject& Data, int&, int, int, float, float) { windowSeam().handleDrop(Data); }
 
 void FrmIndex::cmdBack_Click()
 {

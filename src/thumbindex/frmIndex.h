@@ -1,23 +1,21 @@
 #pragma once
 // The thumbnail index window beside the main window: one page of 24 cells (pictures, presentation icons or
 // movie players) above a bar with the movie, explore, refresh and paging buttons.
-#include "runtime/MediaPlayer.h"
 #include "runtime/Controls.h"
 #include "runtime/Form.h"
 #include "runtime/ImageBox.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Menu.h"
 
 #include <array>
 #include <functional>
 #include <memory>
 
-namespace vedral
-{
+namespace vedral {
 
 class ThumbLoader;
 
-class FrmIndex : public vb::Form
-{
+class FrmIndex : public vb::Form {
     Q_OBJECT
 public:
     static constexpr int Cells = 24;

@@ -3,8 +3,8 @@
 #include "view/CropTool.h"
 #include "core/State.h"
 #include "mainwindow/frmMain.h"
-#include "runtime/MediaPlayer.h"
 #include "runtime/Globals.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Units.h"
 
 #include <cmath>
@@ -14,10 +14,7 @@ namespace vedral {
 namespace {
 
 // The whole number of millimetres of a length in twips.
-long long twipsToWholeMm(float twips)
-{
-    return vb::roundHalfEven(vb::twipsToMm(std::fabs(twips)));
-}
+long long twipsToWholeMm(float twips) { return vb::roundHalfEven(vb::twipsToMm(std::fabs(twips))); }
 
 } // namespace
 

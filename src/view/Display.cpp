@@ -2,6 +2,8 @@
 // buttons that make sense for it.
 #include "core/Helpers.h"
 #include "core/State.h"
+#include "imaging/PictureDecoders.h"
+#include "imaging/TypeKeyRule.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ShellLauncher.h"
@@ -10,8 +12,6 @@
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
 #include "view/PictureCache.h"
-#include "imaging/PictureDecoders.h"
-#include "imaging/TypeKeyRule.h"
 #include "view/frmMessage.h"
 
 namespace vedral {
@@ -126,8 +126,7 @@ void FrmMain::LayoutStatusBar()
     LabPix->setCaption(sp + DimText + sp);
     LabZoom->setLeft(LabPix->Left() + LabPix->Width());
     // A movie's fit leaves an unrounded percent: the label shows it whole, as every other scaling does.
-    LabZoom->setCaption(ZoomPercent > 0 ? sp + QString::number(vb::roundHalfEven(ZoomPercent)) +
-                                              QStringLiteral("% ")
+    LabZoom->setCaption(ZoomPercent > 0 ? sp + QString::number(vb::roundHalfEven(ZoomPercent)) + QStringLiteral("% ")
                                         : QStringLiteral(" 100% "));
     LabFil->setWidth(FraFondoBot->Width() - LabZoom->Left() - LabZoom->Width() - LabNum->Left() - 120);
     LabFil->setLeft(LabNum->Left() + LabNum->Width());
@@ -142,8 +141,7 @@ void FrmMain::LayoutStatusBar()
             w->show();
 }
 
-void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& Source, bool FullPath,
-                           double StartPos)
+void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& Source, bool FullPath, double StartPos)
 {
     auto& g = G();
     if (g.CropMode)

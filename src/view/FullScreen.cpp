@@ -3,12 +3,12 @@
 #include "core/State.h"
 #include "core/WindowSeam.h"
 #include "mainwindow/frmMain.h"
-#include "runtime/MediaPlayer.h"
-#include "runtime/WebBrowser.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/ImageBox.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/VbError.h"
+#include "runtime/WebBrowser.h"
 #include "view/frmFull.h"
 
 namespace vedral {

@@ -1,8 +1,8 @@
 // Animation, autoplay and movie commands: they act at once on the file that is shown.
 #include "core/State.h"
-#include "runtime/VbError.h"
 #include "mainwindow/frmMain.h"
 #include "runtime/Globals.h"
+#include "runtime/VbError.h"
 
 namespace vedral {
 

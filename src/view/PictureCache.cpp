@@ -1,7 +1,7 @@
 #include "view/PictureCache.h"
-#include "runtime/FileSystem.h"
 #include "imaging/PictureDecoders.h"
 #include "imaging/TypeKeyRule.h"
+#include "runtime/FileSystem.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -76,10 +76,7 @@ struct Entry {
     vb::Picture picture;
 };
 
-qint64 bytesOf(const vb::Picture& p)
-{
-    return p.isEmpty() || p.isVector() ? 0 : qint64(p.image().sizeInBytes());
-}
+qint64 bytesOf(const vb::Picture& p) { return p.isEmpty() || p.isVector() ? 0 : qint64(p.image().sizeInBytes()); }
 
 // The decoded size a file declares (4 bytes a pixel), from its header; 0 when it tells none.
 qint64 declaredBytes(const QString& path)
@@ -113,7 +110,7 @@ struct PictureCache::Shared {
     mutable std::condition_variable cv;
     std::vector<Entry> entries;
     QString shown; // the picture on screen: held whatever its size
-    int held = 0; // Holds alive
+    int held = 0;  // Holds alive
     quint64 nextId = 1;
     int running = 0;
 

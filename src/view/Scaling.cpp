@@ -1,9 +1,9 @@
 // Scaling, zoom and centring of the shown picture or movie. A picture is never resampled here: ImgEgg is given
 // the wanted size and draws its one decoded picture stretched; a movie is sized through the player's own settings.
 #include "core/State.h"
-#include "runtime/VbError.h"
 #include "mainwindow/frmMain.h"
 #include "runtime/Globals.h"
+#include "runtime/VbError.h"
 
 #include <algorithm>
 

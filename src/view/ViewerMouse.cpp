@@ -58,10 +58,7 @@ void offerMovieCommands(FrmMain& m)
 }
 
 // The shown file as the shell gets it.
-QString shownFile()
-{
-    return vb::joinPath(G().CurFolder, G().CurFile);
-}
+QString shownFile() { return vb::joinPath(G().CurFolder, G().CurFile); }
 
 } // namespace
 
@@ -310,7 +307,6 @@ void ViewerMouse::MediaPlayer1_MouseUp(int Button, int Shift, float X, float Y)
         m.Clip_Punto_Fine(X, Y, m.MediaPlayer1);
 }
 
-
 // --- The viewer popup ----------------------------------------------------------------------------
 
 void ViewerMouse::ShowPicturePopup()
@@ -326,9 +322,9 @@ void ViewerMouse::ShowPicturePopup()
         item(m, "mnuSave").Visible = true;
     }
     showItems(m,
-               {"mnuPrint", "mnuClipboard", "mnusepx", "mnuWall", "mnuRemoveWall", "mnuMove", "mnusep", "mnuGlobal",
-                "mnusep99", "SFRename", "SFDelete", "SFInfo", "mnusepw", "mnufit", "mnuFull", "mnuZoom"},
-               true);
+              {"mnuPrint", "mnuClipboard", "mnusepx", "mnuWall", "mnuRemoveWall", "mnuMove", "mnusep", "mnuGlobal",
+               "mnusep99", "SFRename", "SFDelete", "SFInfo", "mnusepw", "mnufit", "mnuFull", "mnuZoom"},
+              true);
     const bool gif = g.ShownType == QLatin1String("GIF");
     showItems(m, {"mnuAnim", "mnusepGif"}, gif);
     if (gif)
@@ -352,10 +348,10 @@ void ViewerMouse::ShowMoviePopup()
         ownFullScreen ? GetMsg(703, QStringLiteral("Restore")) : GetMsg(829, QStringLiteral("Full Screen"));
     // The player's own full screen offers only the movie commands.
     showItems(m,
-               {"mnuSave", "mnuPrint", "mnuClipboard", "mnusepx", "mnuGrab", "mnuWall", "mnuRemoveWall", "mnuMove",
-                "mnusep", "mnuGlobal", "mnusep99", "SFRename", "SFDelete", "SFInfo", "mnusepw", "mnufit", "mnuFull",
-                "mnuZoom"},
-               !ownFullScreen);
+              {"mnuSave", "mnuPrint", "mnuClipboard", "mnusepx", "mnuGrab", "mnuWall", "mnuRemoveWall", "mnuMove",
+               "mnusep", "mnuGlobal", "mnusep99", "SFRename", "SFDelete", "SFInfo", "mnusepw", "mnufit", "mnuFull",
+               "mnuZoom"},
+              !ownFullScreen);
     enableItems(m, {"mnuFullScreen", "mnufit", "mnuFull", "mnuZoom"}, true);
     PopupMenu(m.SFPOPUP, &item(m, "mnuFullScreen"), &m);
 }

@@ -7,19 +7,19 @@
 #include "core/WindowSeam.h"
 #include "core/clsCommonDialog.h"
 #include "mainwindow/frmMain.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PopupMenus.h"
 #include "platform/ShellLauncher.h"
-#include "runtime/WebBrowser.h"
 #include "runtime/CheckBox.h"
 #include "runtime/CommandButton.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/ImageBox.h"
 #include "runtime/Keys.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Timer.h"
 #include "runtime/VbError.h"
+#include "runtime/WebBrowser.h"
 
 #include <QPalette>
 

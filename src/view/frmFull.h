@@ -6,7 +6,8 @@
 
 namespace vb {
 class ImageBox;
-template <class W> class Control;
+template <class W>
+class Control;
 } // namespace vb
 class QWidget;
 

@@ -37,8 +37,11 @@ const TypeIcon* typeIcon(const QString& kind)
         {"QT", {"video-quicktime"}, "MOV", qRgb(0x00, 0x80, 0x80), true},
         {"RAM", {"application-vnd.rn-realmedia", "audio-x-pn-realaudio"}, "RM", qRgb(0xb2, 0x22, 0x22), true},
         {"PPT", {"application-vnd.ms-powerpoint"}, "PPT", qRgb(0xd2, 0x4a, 0x26), false},
-        {"PPS", {"application-vnd.ms-powerpoint.slideshow.macroenabled.12", "application-vnd.ms-powerpoint"}, "PPS",
-         qRgb(0xc0, 0x39, 0x2b), false},
+        {"PPS",
+         {"application-vnd.ms-powerpoint.slideshow.macroenabled.12", "application-vnd.ms-powerpoint"},
+         "PPS",
+         qRgb(0xc0, 0x39, 0x2b),
+         false},
     };
     for (const TypeIcon& i : icons)
         if (kind == QLatin1String(i.kind))

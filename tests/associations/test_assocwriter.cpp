@@ -1,10 +1,10 @@
 // Linking and restoring one extension in both class trees, its backups, and the desktop's MIME defaults.
 #include "associations/AssocWriter.h"
-#include "fakes/FakeDesktopMime.h"
 #include "associations/RegistryStore.h"
 #include "common/TestEnv.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "fakes/FakeDesktopMime.h"
 #include "platform/SettingsStore.h"
 #include "runtime/Globals.h"
 

@@ -74,8 +74,8 @@ protected:
     {
         QProcess p;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (const char* var : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
-                                "XDG_SESSION_DESKTOP", "WAYLAND_DISPLAY", "BROWSER"})
+        for (const char* var : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                "GNOME_DESKTOP_SESSION_ID", "XDG_SESSION_DESKTOP", "WAYLAND_DISPLAY", "BROWSER"})
             e.remove(QString::fromLatin1(var));
         // xdg-open only looks whether there is a display; nothing here connects to it.
         if (!e.contains(QStringLiteral("DISPLAY")))
@@ -108,8 +108,8 @@ TEST_F(DesktopExecTest, GioAndXdgOpenStartTheProgramWhateverItsFolderIsCalled)
     img.fill(Qt::red);
     ASSERT_TRUE(img.save(picture, "JPEG"));
 
-    for (const char* name : {"plain", "per%cent", "a b", "dollar$HOME", "back`tick", "quo\"te", "back\\slash",
-                             "it's"}) {
+    for (const char* name :
+         {"plain", "per%cent", "a b", "dollar$HOME", "back`tick", "quo\"te", "back\\slash", "it's"}) {
         const QString exe = program(env.root() + "/" + QString::fromUtf8(name));
         setDesktopEntryProgram(exe);
         mime->link("JPG");

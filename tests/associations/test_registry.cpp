@@ -53,7 +53,8 @@ TEST_F(RegistryTest, KeysMatchIgnoringCaseAndKeepTheirFirstSpelling)
 
 TEST_F(RegistryTest, DeleteTakesTheWholeSubtreeAndNothingBeside)
 {
-    for (const char* p : {"X\\Shell\\Open\\command", "X\\Shell\\Open\\ddeexec\\topic", "X\\Shell\\Edit", "X\\DefaultIcon"})
+    for (const char* p :
+         {"X\\Shell\\Open\\command", "X\\Shell\\Open\\ddeexec\\topic", "X\\Shell\\Edit", "X\\DefaultIcon"})
         ASSERT_TRUE(reg->createKey(HKEY_CLASSES_ROOT, p));
     ASSERT_TRUE(reg->setValue(HKEY_CLASSES_ROOT, "X\\Shell\\Open\\command", "", "old %1"));
     ASSERT_TRUE(reg->setValue(HKEY_CLASSES_ROOT, "X\\Shell\\Edit", "", "edit"));
@@ -96,8 +97,8 @@ TEST_F(RegistryTest, DefaultValueReadRules)
     const QString fits(254, 'a');
     const QString tooLong(255, 'b');
     for (const Case& c : {Case{"short", "abc", "abc"}, Case{"254 characters fit the buffer", fits, fits},
-                          Case{"255 characters do not", tooLong, ""}, Case{"cut at the first NUL", QString("ab") + QChar(0) + "cd", "ab"},
-                          Case{"empty", "", ""}}) {
+                          Case{"255 characters do not", tooLong, ""},
+                          Case{"cut at the first NUL", QString("ab") + QChar(0) + "cd", "ab"}, Case{"empty", "", ""}}) {
         RegKey k;
         ASSERT_TRUE(CreateRegKey(HKEY_CLASSES_ROOT, "K", "", k));
         ASSERT_TRUE(SetRegString(k, "", c.stored));

@@ -1,12 +1,12 @@
 // The association dialog, driven as a user drives it, against a temporary key store and fakes.
-#include "fakes/FakeDesktopMime.h"
 #include "associations/RegistryStore.h"
 #include "associations/TechLink.h"
 #include "common/TestEnv.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "mainwindow/StartupFixture.h"
+#include "fakes/FakeDesktopMime.h"
 #include "fakes/FakeHelpViewer.h"
+#include "mainwindow/StartupFixture.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>
@@ -186,11 +186,11 @@ TEST_F(TechLinkTest, CancelEscapeAndAltF4CloseWritingNothing)
         Qt::KeyboardModifiers mods;
         bool onForm; // sent to the dialog itself rather than a box
     };
-    for (const Case& c : {Case{"Cancel button", Qt::Key_unknown, {}, false},
-                          Case{"Escape on the dialog", Qt::Key_Escape, {}, true},
-                          Case{"Escape on a box", Qt::Key_Escape, {}, false},
-                          Case{"Alt+F4 on the dialog", Qt::Key_F4, Qt::AltModifier, true},
-                          Case{"Alt+F4 on a box", Qt::Key_F4, Qt::AltModifier, false}}) {
+    for (const Case& c :
+         {Case{"Cancel button", Qt::Key_unknown, {}, false}, Case{"Escape on the dialog", Qt::Key_Escape, {}, true},
+          Case{"Escape on a box", Qt::Key_Escape, {}, false},
+          Case{"Alt+F4 on the dialog", Qt::Key_F4, Qt::AltModifier, true},
+          Case{"Alt+F4 on a box", Qt::Key_F4, Qt::AltModifier, false}}) {
         G().LinkedGIF = true;
         TechLink& f = open();
         f.CheckGIF->setValue(0);

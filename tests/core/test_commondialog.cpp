@@ -143,14 +143,14 @@ TEST_F(CommonDialogTest, PageBoundsFollowTheLetRules)
         std::vector<Step> steps;
         int min, max, from, to;
     } cases[] = {
-        {{{'X', 2}, {'N', 5}}, 5, 5, 5, 5},          // Min above Max raises Max, FromPage and ToPage
+        {{{'X', 2}, {'N', 5}}, 5, 5, 5, 5},             // Min above Max raises Max, FromPage and ToPage
         {{{'X', 10}, {'T', 8}, {'F', 3}}, 0, 10, 3, 8}, // inside the bounds nothing else moves
         {{{'X', 10}, {'N', 4}, {'X', 2}}, 2, 2, 2, 2},  // Max lowers everything above it
         {{{'X', 10}, {'N', 6}, {'F', 3}}, 3, 10, 3, 6}, // FromPage below Min lowers Min
         {{{'X', 10}, {'F', 7}, {'T', 4}}, 0, 10, 4, 4}, // ToPage below FromPage lowers FromPage
-        {{{'T', 12}}, 0, 12, 0, 12},                   // ToPage above Max raises Max
+        {{{'T', 12}}, 0, 12, 0, 12},                    // ToPage above Max raises Max
         {{{'X', 5}, {'X', 0}}, 0, 0, 0, 0},
-        {{{'N', -3}}, 0, 0, 0, 0},                     // below 1 is stored as 0
+        {{{'N', -3}}, 0, 0, 0, 0}, // below 1 is stored as 0
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         clsCommonDialog d;
@@ -260,8 +260,8 @@ TEST_F(CommonDialogTest, PrintCancelChangesNothingAndAnUnknownDuplexIsNoError)
 
 TEST(FilterText, PairsBecomeQtNameFilters)
 {
-    const auto pairs = filterPairs("Pictures (*.jpg)" + QString(QChar(0)) + "*.jpg;*.JPEG" + QChar(0) +
-                                   "All (*.*)" + QChar(0) + "*.*" + QChar(0) + QChar(0));
+    const auto pairs = filterPairs("Pictures (*.jpg)" + QString(QChar(0)) + "*.jpg;*.JPEG" + QChar(0) + "All (*.*)" +
+                                   QChar(0) + "*.*" + QChar(0) + QChar(0));
     ASSERT_EQ(pairs.size(), 2u);
     EXPECT_EQ(qtNameFilter(pairs[0].first, pairs[0].second), "Pictures (*.jpg) (*.jpg *.JPEG)");
     EXPECT_EQ(qtNameFilter(pairs[1].first, pairs[1].second), "All (*.*) (*)");
@@ -305,7 +305,7 @@ TEST(RealFileDialogs, OpenDialogShowsTheFiltersAndReturnsTheTypedName)
         overwriteAsked = !dlg->testOption(QFileDialog::DontConfirmOverwrite);
         auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(edit, nullptr);
-        edit->setText("a.BMP"); // an existing file: the caller asks its own question
+        edit->setText("a.BMP");               // an existing file: the caller asks its own question
         static_cast<QDialog*>(dlg)->accept(); // as the Save or Choose button does
     });
     clsCommonDialog d;

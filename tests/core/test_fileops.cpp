@@ -4,14 +4,14 @@
 #include "common/TestEnv.h"
 #include "core/FileOps.h"
 #include "core/State.h"
-#include "mainwindow/StartupFixture.h"
-#include "fakes/FakeMediaEngine.h"
 #include "fakes/FakeFileDialogs.h"
-#include "runtime/MediaPlayer.h"
+#include "fakes/FakeMediaEngine.h"
 #include "fakes/FakeMessageBoxes.h"
 #include "fakes/FakeShellFileOps.h"
+#include "mainwindow/StartupFixture.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/VbError.h"
 
 #include <QDir>
@@ -19,11 +19,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <gtest/gtest.h>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -598,8 +598,9 @@ int rawCount(const QByteArray& folder)
 // Qt's recursive removal cannot reach these names.
 void rawRemoveAll(const QByteArray& folder)
 {
-    ::nftw(folder.constData(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p), 0; }, 16,
-           FTW_DEPTH | FTW_PHYS);
+    ::nftw(
+        folder.constData(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p), 0; }, 16,
+        FTW_DEPTH | FTW_PHYS);
 }
 
 bool rawExists(const QByteArray& path)
@@ -666,7 +667,8 @@ TEST_F(FileOpsTest, NamesThatAreNotUtf8AreCopiedRenamedMovedAndTrashedAsTheirOwn
     const QByteArray trash = vb::encodeFileName(trashFiles()) + "/";
     EXPECT_EQ(rawContents(trash + OddNames[0]), OddData[0]);
     EXPECT_EQ(rawContents(trash + OddNames[1]), OddData[1]);
-    const QByteArray info = rawContents(vb::encodeFileName(env.root()) + "/data/Trash/info/" + OddNames[0] + ".trashinfo");
+    const QByteArray info =
+        rawContents(vb::encodeFileName(env.root()) + "/data/Trash/info/" + OddNames[0] + ".trashinfo");
     EXPECT_TRUE(info.contains("[Trash Info]\nPath=" + (base + OddNames[0]).toPercentEncoding("/") + "\n"))
         << info.constData();
     EXPECT_TRUE(info.contains("\nDeletionDate=")) << info.constData();

@@ -4,13 +4,13 @@
 #include "core/Localize.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "mainwindow/Program.h"
-#include "mainwindow/frmMain.h"
 #include "fakes/FakeDrives.h"
 #include "fakes/FakeHelpViewer.h"
 #include "fakes/FakeMessageBoxes.h"
-#include "platform/SettingsStore.h"
 #include "fakes/FakeWorkArea.h"
+#include "mainwindow/Program.h"
+#include "mainwindow/frmMain.h"
+#include "platform/SettingsStore.h"
 #include "runtime/Controls.h"
 #include "runtime/Form.h"
 #include "runtime/Menu.h"
@@ -182,7 +182,7 @@ TEST_F(LocalizeTest, ItalianCaptionsReachOptionsCheckBoxesAndMenuItemsOfEveryPop
         {"SFDelete", "&Elimina"},
         {"mnuWall", "Imposta come &sfondo"},
         {"mnuGlobal", "Operazioni globali"},
-        {"mnuDirExpl", "Esplora"},          // folder popup
+        {"mnuDirExpl", "Esplora"},              // folder popup
         {"mnuCropSave", "Salva area con nome"}, // crop popup
         {"mnuShellEdit", "Modifica con il programma associato"},
     };

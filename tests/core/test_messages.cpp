@@ -199,7 +199,9 @@ TEST_F(MessagesTest, ValuesFromTheFile)
 {
     const QString longValue(350, QLatin1Char('x'));
     G().MsgFile = writeMsgFile("[msgEN]\n"
-                               "1=" + longValue.toUtf8() + "\n"
+                               "1=" +
+                               longValue.toUtf8() +
+                               "\n"
                                "2=\n"
                                "3=\"  quoted keeps blanks \"\n"
                                "4=Città\n"
@@ -230,8 +232,8 @@ TEST_F(MessagesTest, NoLanguageSearchesSectionMsgWithTwoBlanks)
 
 TEST_F(MessagesTest, SetMsgSectionPadsOrCutsToFive)
 {
-    const std::vector<std::pair<QString, QString>> cases = {
-        {"", "msg  "}, {"EN", "msgEN"}, {"IT", "msgIT"}, {"E", "msgE "}, {"ENG", "msgEN"}, {"en", "msgen"}};
+    const std::vector<std::pair<QString, QString>> cases = {{"", "msg  "},  {"EN", "msgEN"},  {"IT", "msgIT"},
+                                                            {"E", "msgE "}, {"ENG", "msgEN"}, {"en", "msgen"}};
     for (const auto& [code, section] : cases) {
         setMsgSection(code);
         EXPECT_EQ(G().MsgSection, section) << code.toStdString();

@@ -78,10 +78,7 @@ void pressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoM
     QApplication::sendEvent(target, &release);
 }
 
-QString savedLanguage(MemorySettingsStore& s)
-{
-    return s.GetSetting("UserDef", "Language", QStringLiteral("<none>"));
-}
+QString savedLanguage(MemorySettingsStore& s) { return s.GetSetting("UserDef", "Language", QStringLiteral("<none>")); }
 
 } // namespace
 
@@ -141,7 +138,7 @@ TEST_F(TechLanTest, ClosingKeysKeepTheLanguage)
         Qt::KeyboardModifiers mods;
     };
     for (const Case& c : {Case{"Escape", Qt::Key_Escape, Qt::NoModifier}, Case{"Alt+F4", Qt::Key_F4, Qt::AltModifier},
-                         Case{"Escape again", Qt::Key_Escape, Qt::NoModifier}}) {
+                          Case{"Escape again", Qt::Key_Escape, Qt::NoModifier}}) {
         G().LangCode = "IT";
         G().MsgSection = "msg  ";
         store->data.clear();
@@ -211,8 +208,8 @@ TEST_F(TechLanTest, EveryChoiceGetsAFreshWindowAndFailedSaveIsHarmless)
 TEST_F(TechLanTest, MouseMoveResetsThePointer)
 {
     TechLan& f = techLan();
-    for (QWidget* target : {static_cast<QWidget*>(&f), static_cast<QWidget*>(f.Label1),
-                            static_cast<QWidget*>(f.Frame1), static_cast<QWidget*>(f.Image(3))}) {
+    for (QWidget* target : {static_cast<QWidget*>(&f), static_cast<QWidget*>(f.Label1), static_cast<QWidget*>(f.Frame1),
+                            static_cast<QWidget*>(f.Image(3))}) {
         vb::Screen().setMousePointer(vb::vbHourglass);
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);

@@ -13,11 +13,11 @@ namespace vedral {
 
 // What a fake engine finds at a path.
 struct FakeMovie {
-    bool ok = true;           // false: the load fails
-    double length = 10;       // seconds told by the container; 0 = not told
-    double lengthOnPlay = 0;  // > 0: reported only once playing (an MPG without an index)
+    bool ok = true;          // false: the load fails
+    double length = 10;      // seconds told by the container; 0 = not told
+    double lengthOnPlay = 0; // > 0: reported only once playing (an MPG without an index)
     int width = 160, height = 120;
-    QImage frame{};           // null: a frame of the natural size in frameColor (none without a size)
+    QImage frame{}; // null: a frame of the natural size in frameColor (none without a size)
     QColor frameColor = QColor(0, 200, 80);
     bool errorOnPlay = false; // play() reports Error instead of Playing
 };
@@ -56,9 +56,9 @@ public:
     bool autoEvents = true;
 
     // Scripted happenings, each delivered through the event loop like a real engine's.
-    void endOfMovie();                // Ended, position back to 0
-    void fail();                      // Error
-    void advance(double seconds);     // time moves on
+    void endOfMovie();            // Ended, position back to 0
+    void fail();                  // Error
+    void advance(double seconds); // time moves on
     void reportLength(double seconds);
     void reportSize(int width, int height);
     void sendFrame(const QImage& frame);

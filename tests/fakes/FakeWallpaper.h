@@ -12,8 +12,8 @@ namespace vedral {
 class FakeWallpaper : public IWallpaper {
 public:
     struct Call {
-        QString what;   // "set", "image", "restore"
-        QString path;   // the path given (set)
+        QString what;     // "set", "image", "restore"
+        QString path;     // the path given (set)
         QByteArray bytes; // the file's content at the call (set), the image as BMP (image)
         QImage image;
     };

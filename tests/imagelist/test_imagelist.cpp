@@ -3,10 +3,10 @@
 #include "common/ModalDriver.h"
 #include "common/TestEnv.h"
 #include "core/State.h"
-#include "imagelist/frmList.h"
-#include "operations/TechRen.h"
 #include "fakes/FakeFileDialogs.h"
 #include "fakes/FakeMessageBoxes.h"
+#include "imagelist/frmList.h"
+#include "operations/TechRen.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShellFileOps.h"
 
@@ -128,7 +128,8 @@ TEST_F(ImageListTest, SizeTextRoundsKilobytesUp)
     const struct {
         int bytes;
         const char* text;
-    } cases[] = {{500, "Size of selected files : 500 bytes"}, {1034, "Size of selected files : 1 K"},
+    } cases[] = {{500, "Size of selected files : 500 bytes"},
+                 {1034, "Size of selected files : 1 K"},
                  {1035, "Size of selected files : 2 K"}};
     for (const auto& c : cases) {
         const QString p = env.write(QString("size%1.bin").arg(c.bytes), QByteArray(c.bytes, 'x'));
@@ -208,7 +209,8 @@ TEST_F(ImageListTest, BatchMoveOntoTheSameFileAsksNothingAndRemovesNothing)
     const QString link = env.root() + "/src/a.jpg";
     ASSERT_TRUE(QFile::link(real, link));
     FrmList& f = list();
-    for (const auto& [entry, folder] : {std::pair{real, env.root() + "/destlink"}, std::pair{link, env.root() + "/dest"}}) {
+    for (const auto& [entry, folder] :
+         {std::pair{real, env.root() + "/destlink"}, std::pair{link, env.root() + "/dest"}}) {
         f.ListImage->Clear();
         f.Inserisci_Lista(entry);
         dialogs->folders = {folder};

@@ -174,8 +174,8 @@ QByteArray placeableWmf() { return redAndGreenDrawing().placeable(0, 0, 2000, 10
 // ---- EMF -------------------------------------------------------------------------------------------------------
 
 struct EmfFrame {
-    int bl, bt, br, bb;     // rclBounds, device pixels
-    int fl, ft, fr, fb;     // rclFrame, 0.01 mm
+    int bl, bt, br, bb; // rclBounds, device pixels
+    int fl, ft, fr, fb; // rclFrame, 0.01 mm
     int devW = 1920, devH = 1080, mmW = 508, mmH = 286;
 };
 
@@ -264,10 +264,7 @@ bool near(QColor a, const QColor& b, int tolerance = 8)
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-std::string colourAt(const QImage& img, int x, int y)
-{
-    return img.pixelColor(x, y).name().toStdString();
-}
+std::string colourAt(const QImage& img, int x, int y) { return img.pixelColor(x, y).name().toStdString(); }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data)
 {
@@ -314,18 +311,20 @@ TEST(Metafile, PlaceableWmfHasTheSizeOfItsBoundingBox)
     };
     // HIMETRIC = units x 2540 / inch; pixels = HIMETRIC x 1440 / 2540 / 15.
     const Case cases[] = {
-        {0, 0, 2000, 1000, 1000, 5080, 2540, 192, 96},
-        {0, 0, 2880, 1440, 1440, 5080, 2540, 192, 96},   // twips
-        {100, 50, 2100, 1050, 1000, 5080, 2540, 192, 96}, // offset box
-        {0, 0, 1000, 1000, 576, 4410, 4410, 167, 167},   // 4409.72 rounds to whole HIMETRIC
-        {0, 1000, 2000, 0, 1000, 5080, 2540, 192, 96},   // top and bottom swapped
+        {0, 0, 2000, 1000, 1000, 5080, 2540, 192, 96},    {0, 0, 2880, 1440, 1440, 5080, 2540, 192, 96}, // twips
+        {100, 50, 2100, 1050, 1000, 5080, 2540, 192, 96},                                                // offset box
+        {0, 0, 1000, 1000, 576, 4410, 4410, 167, 167}, // 4409.72 rounds to whole HIMETRIC
+        {0, 1000, 2000, 0, 1000, 5080, 2540, 192, 96}, // top and bottom swapped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom << " /"
                                         << c.inch);
         Wmf w;
-        w.mapMode(8).windowOrg(std::min(c.left, c.right), std::min(c.top, c.bottom))
-            .windowExt(std::abs(c.right - c.left), std::abs(c.bottom - c.top)).nullPen().brush(Red)
+        w.mapMode(8)
+            .windowOrg(std::min(c.left, c.right), std::min(c.top, c.bottom))
+            .windowExt(std::abs(c.right - c.left), std::abs(c.bottom - c.top))
+            .nullPen()
+            .brush(Red)
             .rectangle(std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
                        std::max(c.top, c.bottom));
         QString error;
@@ -384,7 +383,11 @@ TEST(Metafile, WmfFrameIsItsWindowNotTheExtentOfItsDrawing)
     Wmf byInch; // no mapping mode: the bounding box and the inch units place the drawing
     byInch.nullPen().brush(Blue).rectangle(500, 250, 1000, 500);
     Wmf shiftedWindow; // the window's origin at the box's corner
-    shiftedWindow.mapMode(8).windowOrg(300, 200).windowExt(2000, 1000).nullPen().brush(Blue)
+    shiftedWindow.mapMode(8)
+        .windowOrg(300, 200)
+        .windowExt(2000, 1000)
+        .nullPen()
+        .brush(Blue)
         .rectangle(800, 450, 1300, 700);
     const std::vector<std::pair<const char*, QByteArray>> cases = {
         {"anisotropic", anisotropic.placeable(0, 0, 2000, 1000, 1000)},
@@ -799,7 +802,8 @@ TEST(Metafile, LongTextFilesLoadAsPictures)
     for (const int length : {127, 128, 1000, 70000}) {
         Wmf w;
         w.mapMode(8).windowOrg(0, 0).windowExt(2000, 1000).font(100, "Arial").text(10, 200, QByteArray(length, 'x'));
-        const QString path = writeFile(dir, QString("text-record-%1-bytes.wmf").arg(length), w.placeable(0, 0, 2000, 1000, 1000));
+        const QString path =
+            writeFile(dir, QString("text-record-%1-bytes.wmf").arg(length), w.placeable(0, 0, 2000, 1000, 1000));
         EXPECT_EQ(LoadPicture(path).sizePx(), QSize(192, 96)) << length;
     }
 }
@@ -873,10 +877,10 @@ TEST(Metafile, APlaceableFileIsShownThroughItsOwnWindow)
     // corner, the window the file sets is what the picture shows, as the system plays it. Drawn at 2000 x 1333.
     const struct {
         const char* what;
-        int left, top;     // the bounding box's corner (30000 x 20000 units at 1440 to the inch)
-        bool org, ext;     // the file sets its window origin, its extent
-        int mapMode;       // 0: none set
-        int ox, oy;        // the window origin the file sets, where it draws
+        int left, top; // the bounding box's corner (30000 x 20000 units at 1440 to the inch)
+        bool org, ext; // the file sets its window origin, its extent
+        int mapMode;   // 0: none set
+        int ox, oy;    // the window origin the file sets, where it draws
     } cases[] = {
         {"box at the origin, window elsewhere", 0, 0, true, true, 0, 1000, 2000},
         {"box and window at different corners", 2500, -3000, true, true, 0, 1000, 2000},

@@ -3,18 +3,18 @@
 // in-memory settings store, each test in its own program folder.
 #include "common/TestEnv.h"
 #include "core/State.h"
-#include "mainwindow/Program.h"
-#include "mainwindow/TestSeam.h"
-#include "mainwindow/FrmMainProbe.h"
-#include "mainwindow/frmMain.h"
 #include "fakes/FakeDrives.h"
 #include "fakes/FakeFileDialogs.h"
 #include "fakes/FakeHelpViewer.h"
 #include "fakes/FakeMessageBoxes.h"
-#include "platform/Printer.h"
-#include "platform/SettingsStore.h"
 #include "fakes/FakeWallpaper.h"
 #include "fakes/FakeWorkArea.h"
+#include "mainwindow/FrmMainProbe.h"
+#include "mainwindow/Program.h"
+#include "mainwindow/TestSeam.h"
+#include "mainwindow/frmMain.h"
+#include "platform/Printer.h"
+#include "platform/SettingsStore.h"
 
 #include <QApplication>
 #include <QList>

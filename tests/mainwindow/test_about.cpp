@@ -1,10 +1,10 @@
 // The about box: its texts, the link, F1, and the ways it closes; the slideshow pauses meanwhile.
 #include "StartupFixture.h"
 #include "core/Messages.h"
-#include "mainwindow/TechCre.h"
-#include "fakes/FakeShellLauncher.h"
-#include "runtime/Globals.h"
 #include "fakes/FakeHelpViewer.h"
+#include "fakes/FakeShellLauncher.h"
+#include "mainwindow/TechCre.h"
+#include "runtime/Globals.h"
 
 #include <QFile>
 #include <QTest>
@@ -177,7 +177,6 @@ TEST_F(AboutTest, ClosingTheProgramWhileTheBoxIsOpenEndsBothAndSavesThePreferenc
     // Nothing was restarted on the way out.
     EXPECT_FALSE(m.TimerImage->Enabled());
 }
-
 
 TEST_F(AboutTest, TheLinkWaitsForTheOpenersVerdictAndReportsNoBrowser)
 {

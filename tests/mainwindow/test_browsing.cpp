@@ -1,11 +1,11 @@
 // Drives and folder change, on real temporary folder trees with fake drives, boxes, popups and shell.
 #include "StartupFixture.h"
+#include "common/Pictures.h"
 #include "fakes/FakePopupMenus.h"
-#include "fakes/ScriptedBoxes.h"
 #include "fakes/FakeShellLauncher.h"
+#include "fakes/ScriptedBoxes.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
-#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -50,10 +50,7 @@ protected:
     }
 
     // A small real picture (BMP content whatever the name says: the format is decided by content).
-    QString picture(const QString& rel)
-    {
-        return writePicture(env.root() + "/" + rel, {4, 3}, Qt::red);
-    }
+    QString picture(const QString& rel) { return writePicture(env.root() + "/" + rel, {4, 3}, Qt::red); }
 
     FrmMain& startOn(const QString& folder)
     {
@@ -338,10 +335,14 @@ TEST_F(BrowsingTest, TestsOfDrivesByText)
         bool ready, optical;
     };
     const Case cases[] = {
-        {"/", true, false},           {env.root() + "/pics", true, false},
-        {cd, true, true},             {cd + "/photos/x.jpg", true, true},
-        {cd + " [DISC]", true, true}, {net + "/a/b", true, false},
-        {"/dev/sr0", false, true},    {"nowhere", false, false},
+        {"/", true, false},
+        {env.root() + "/pics", true, false},
+        {cd, true, true},
+        {cd + "/photos/x.jpg", true, true},
+        {cd + " [DISC]", true, true},
+        {net + "/a/b", true, false},
+        {"/dev/sr0", false, true},
+        {"nowhere", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(m.Testa_CDPronto(c.text), c.ready) << c.text.toStdString();

@@ -1,9 +1,9 @@
 // Drops on the main window, its browser control and the index window, on real temporary folders.
 #include "StartupFixture.h"
+#include "common/Pictures.h"
 #include "runtime/DataObject.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
-#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -33,10 +33,7 @@ protected:
         StartupTest::TearDown();
     }
 
-    QString picture(const QString& rel)
-    {
-        return writePicture(env.root() + "/" + rel, {4, 3}, Qt::green);
-    }
+    QString picture(const QString& rel) { return writePicture(env.root() + "/" + rel, {4, 3}, Qt::green); }
     // "here" holds a.jpg, b.jpg, c.bmp and is opened; "there" holds x.jpg, y.jpg, z.bmp; "there/sub" holds s.jpg.
     FrmMain& startHere()
     {
@@ -255,7 +252,7 @@ TEST_F(DropsTest, HiddenUnsupportedOrMissingFilesChangeNothing)
     const int hidden = gridsHidden;
     const std::vector<vb::DataObject> drops = {
         files({here + "/.hidden.jpg"}), files({here + "/notes.txt"}), files({there + "/.secret.bmp"}),
-        files({there + "/readme"}),     files({here + "/gone.jpg"}),   text(here + "/gone"),
+        files({there + "/readme"}),     files({here + "/gone.jpg"}),  text(here + "/gone"),
         text(there + "/gone.bmp"),      text(here + "/*.jpg"),
     };
     for (const vb::DataObject& each : drops) {
@@ -375,7 +372,8 @@ TEST_F(DropsTest, RealDropsOnTheWindowTheBrowserAndTheIndexHook)
     dropOn(m.WebBrowser1, uriText);
     EXPECT_EQ(G().CurFolder, sub);
     EXPECT_EQ(G().CurFile, "s.jpg");
-    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(), changes + 2); // the folder change and the refresh, not one per drag event
+    EXPECT_EQ(FrmMainProbe::browsing(m).dirChangeCount(),
+              changes + 2); // the folder change and the refresh, not one per drag event
 
     // The index window hands its drops to the same handler.
     ASSERT_TRUE(hasWindowSeam());

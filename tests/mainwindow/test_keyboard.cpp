@@ -1,22 +1,22 @@
 // The main window's keys, sent as real key events to the focused control: which command each key and
 // shift state runs, and whether the control still sees the key.
 #include "StartupFixture.h"
-#include "imagelist/frmList.h"
-#include "fakes/FakeMediaEngine.h"
+#include "common/Pictures.h"
 #include "fakes/FakeFileDialogs.h"
+#include "fakes/FakeMediaEngine.h"
 #include "fakes/FakeShellFileOps.h"
+#include "imagelist/frmList.h"
 #include "runtime/Controls.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
-#include "common/Pictures.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
-#include <QTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <type_traits>
 
 using namespace vedral;

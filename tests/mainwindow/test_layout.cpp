@@ -1,12 +1,12 @@
 // The main window's resize: companion windows follow a minimise and a restore, the minimum size, the work
 // area, the toolbar frame and the status bar, and the zoom that every resize drops.
 #include "StartupFixture.h"
-#include "imagelist/frmList.h"
+#include "common/Pictures.h"
 #include "fakes/FakeMediaEngine.h"
+#include "imagelist/frmList.h"
 #include "runtime/Globals.h"
 #include "runtime/Units.h"
 #include "thumbindex/frmIndex.h"
-#include "common/Pictures.h"
 
 #include <QImage>
 #include <QTest>
@@ -106,7 +106,8 @@ TEST_F(LayoutTest, DraggedBelowTheMinimumTheWindowComesBackWithOneLayout)
     QCoreApplication::processEvents();
     EXPECT_FLOAT_EQ(m.Width(), 5870);
     EXPECT_FLOAT_EQ(m.Height(), 3500);
-    EXPECT_EQ(FrmMainProbe::layoutCount(m), 1) << "the two corrections skip the layout, which runs for the corrected size";
+    EXPECT_EQ(FrmMainProbe::layoutCount(m), 1)
+        << "the two corrections skip the layout, which runs for the corrected size";
     EXPECT_FALSE(FrmMainProbe::SkipResize(m));
     EXPECT_FLOAT_EQ(m.FraFondoBot->Top(), 3500 - 690);
     EXPECT_FLOAT_EQ(m.Frame1->Left(), 0);
@@ -283,12 +284,13 @@ TEST_F(LayoutTest, APannedPictureLiesUnderTheToolbarAndTheStatusBar)
     m.ImgEgg->Move(-500, -500, m.Width() * 2, m.Height() * 2);
     m.ImgEgg->show();
     QCoreApplication::processEvents();
-    for (QWidget* c : {static_cast<QWidget*>(m.cmdAbout), static_cast<QWidget*>(m.cmdLink),
-                       static_cast<QWidget*>(m.cmdNext), static_cast<QWidget*>(m.CboType),
-                       static_cast<QWidget*>(m.FraFondoBot)}) {
+    for (QWidget* c :
+         {static_cast<QWidget*>(m.cmdAbout), static_cast<QWidget*>(m.cmdLink), static_cast<QWidget*>(m.cmdNext),
+          static_cast<QWidget*>(m.CboType), static_cast<QWidget*>(m.FraFondoBot)}) {
         SCOPED_TRACE(c->objectName().toStdString());
         QWidget* hit = m.childAt(c->mapTo(&m, c->rect().center()));
-        EXPECT_TRUE(hit == c || c->isAncestorOf(hit)) << "the click goes to " << (hit ? hit->objectName().toStdString() : "");
+        EXPECT_TRUE(hit == c || c->isAncestorOf(hit))
+            << "the click goes to " << (hit ? hit->objectName().toStdString() : "");
     }
     // Beside the toolbar frame, the background frame behind it.
     EXPECT_EQ(m.childAt(m.width() - 2, 5), m.FraFondoTop);

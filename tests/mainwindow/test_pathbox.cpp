@@ -1,9 +1,9 @@
 // The path box: typing completion from the history, opening a typed or picked folder, the history's order
 // and length, and clearing it.
 #include "StartupFixture.h"
+#include "common/Pictures.h"
 #include "fakes/FakeMediaEngine.h"
 #include "runtime/Globals.h"
-#include "common/Pictures.h"
 
 #include <QAbstractItemView>
 #include <QImage>
@@ -119,7 +119,8 @@ TEST_F(PathBoxTest, AKeyTypedDuringACompletionIsKept)
     edit(m)->setText(QStringLiteral("/d/"));
     FrmMainProbe::UrlTypedLen(m) = 3;
     // Queued now, delivered by the yield inside the change that the P below raises.
-    QCoreApplication::postEvent(edit(m), new QKeyEvent(QEvent::KeyPress, Qt::Key_H, Qt::NoModifier, QStringLiteral("h")));
+    QCoreApplication::postEvent(edit(m),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_H, Qt::NoModifier, QStringLiteral("h")));
     QTest::keyClick(edit(m), Qt::Key_P);
     EXPECT_EQ(shown(m), "/d/Ph[otos/]");
 }
@@ -294,8 +295,8 @@ TEST_F(PathBoxTest, ARelativePathIsReadFromTheBrowsedFolder)
         QString opened;
     };
     // Each from the folder the one before opened.
-    for (const Case& c : {Case{"sub", sub}, Case{"../../other", other}, Case{"./../start/sub/", sub},
-                          Case{"..", start}}) {
+    for (const Case& c :
+         {Case{"sub", sub}, Case{"../../other", other}, Case{"./../start/sub/", sub}, Case{"..", start}}) {
         edit(m)->setText(c.typed);
         QTest::keyClick(edit(m), Qt::Key_Return);
         QCoreApplication::processEvents();

@@ -1,11 +1,11 @@
 // Closing the main window: the preferences are written in their order, then every window goes.
 #include "StartupFixture.h"
+#include "common/Pictures.h"
+#include "fakes/FakeMediaEngine.h"
 #include "imagelist/frmList.h"
 #include "mainwindow/Program.h"
-#include "fakes/FakeMediaEngine.h"
 #include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
-#include "common/Pictures.h"
 
 #include <QImage>
 #include <QTimer>
@@ -102,10 +102,10 @@ TEST_F(ShutdownTest, NormalExitWritesThePreferencesInTheirOrderAndTextForms)
         m.Unload();
 
         EXPECT_TRUE(favorFirst);
-        EXPECT_EQ(preferenceSaves(), QStringList({"xTime=7", "Path=" + folder, "iTyp=4", "cicle=" + c.cicle,
-                                                  "savDir=" + saved, "frmMainLeft=" + c.leftText,
-                                                  "frmMainTop=" + c.topText, "opt1i0=" + c.opt1i0,
-                                                  "swAnim=" + c.swAnim}));
+        EXPECT_EQ(preferenceSaves(),
+                  QStringList({"xTime=7", "Path=" + folder, "iTyp=4", "cicle=" + c.cicle, "savDir=" + saved,
+                               "frmMainLeft=" + c.leftText, "frmMainTop=" + c.topText, "opt1i0=" + c.opt1i0,
+                               "swAnim=" + c.swAnim}));
         EXPECT_TRUE(G().AppClosing);
         EXPECT_FALSE(frmMainLoaded());
         EXPECT_FALSE(frmIndexLoaded());

@@ -1,8 +1,8 @@
 // Stepping and the slideshow, on a real temporary folder of pictures.
 #include "StartupFixture.h"
+#include "common/Pictures.h"
 #include "fakes/FakeMediaEngine.h"
 #include "runtime/Globals.h"
-#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -29,10 +29,7 @@ protected:
         setMediaEngineFactory({});
     }
 
-    QString picture(const QString& rel)
-    {
-        return writePicture(env.root() + "/" + rel, {6, 4}, Qt::green);
-    }
+    QString picture(const QString& rel) { return writePicture(env.root() + "/" + rel, {6, 4}, Qt::green); }
     // A folder of three pictures, opened; the first is shown.
     FrmMain& startOnThree()
     {

@@ -1,12 +1,12 @@
 #include "StartupFixture.h"
+#include "common/Pictures.h"
 #include "core/Messages.h"
+#include "fakes/FakeMessageBoxes.h"
+#include "fakes/FakeWorkArea.h"
 #include "mainwindow/CommandLine.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
-#include "fakes/FakeMessageBoxes.h"
-#include "fakes/FakeWorkArea.h"
-#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -115,7 +115,7 @@ TEST_F(StartupTest, StoredLanguageSkipsTheLanguageWindow)
 
 TEST_F(StartupTest, SlideshowIntervalIsAWholeNumberFrom1To60)
 {
-    const std::pair<const char*, int> cases[] = {{"0", 1}, {"-3", 1}, {"61", 60}, {"600", 60},
+    const std::pair<const char*, int> cases[] = {{"0", 1},   {"-3", 1},  {"61", 60}, {"600", 60},
                                                  {"12", 12}, {"abc", 5}, {"", 5}};
     for (const auto& [text, expected] : cases) {
         SetUp();
@@ -189,9 +189,9 @@ TEST_F(StartupTest, EachAssociationKeySetsItsOwnFlagOnly)
 {
     using P = ProgramState;
     const std::pair<const char*, bool P::*> keys[] = {
-        {"JPG", &P::LinkedJPG}, {"BMP", &P::LinkedBMP},   {"GIF", &P::LinkedGIF}, {"WMF", &P::LinkedWMF},
-        {"EMF", &P::LinkedEMF}, {"CUR", &P::LinkedCUR},   {"RLE", &P::LinkedRLE}, {"MPEG", &P::LinkedMPEG},
-        {"AVI", &P::LinkedAVI}, {"IVF", &P::LinkedIVF},   {"QT", &P::LinkedQT},   {"ASF", &P::LinkedASF},
+        {"JPG", &P::LinkedJPG}, {"BMP", &P::LinkedBMP}, {"GIF", &P::LinkedGIF}, {"WMF", &P::LinkedWMF},
+        {"EMF", &P::LinkedEMF}, {"CUR", &P::LinkedCUR}, {"RLE", &P::LinkedRLE}, {"MPEG", &P::LinkedMPEG},
+        {"AVI", &P::LinkedAVI}, {"IVF", &P::LinkedIVF}, {"QT", &P::LinkedQT},   {"ASF", &P::LinkedASF},
         {"RAM", &P::LinkedRAM},
     };
     for (const auto& [key, flag] : keys) {
@@ -281,8 +281,7 @@ TEST(CommandLinePathTest, RelativePathsAndFileAddressesBecomePaths)
         {"-x.jpg", "/home/me/pics/-x.jpg"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(commandLinePath(QString::fromUtf8(c.argument), "/home/me/pics").toStdString(), c.path)
-            << c.argument;
+        EXPECT_EQ(commandLinePath(QString::fromUtf8(c.argument), "/home/me/pics").toStdString(), c.path) << c.argument;
 }
 
 TEST_F(StartupTest, CommandLineRelativeFileFolderOrFileAddress)

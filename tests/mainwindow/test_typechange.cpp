@@ -1,10 +1,10 @@
 // Type-filter change and the program-wide refresh, on real temporary folders with a scripted movie engine.
 #include "StartupFixture.h"
+#include "common/Pictures.h"
 #include "fakes/FakeMediaEngine.h"
 #include "fakes/ScriptedBoxes.h"
-#include "runtime/MediaPlayer.h"
 #include "runtime/Globals.h"
-#include "common/Pictures.h"
+#include "runtime/MediaPlayer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -40,10 +40,7 @@ protected:
         setMediaEngineFactory({});
     }
 
-    QString picture(const QString& rel)
-    {
-        return writePicture(env.root() + "/" + rel, {4, 3}, Qt::blue);
-    }
+    QString picture(const QString& rel) { return writePicture(env.root() + "/" + rel, {4, 3}, Qt::blue); }
     FrmMain& startOn(const QString& folder)
     {
         setSetting("UserDef", "Path", folder);

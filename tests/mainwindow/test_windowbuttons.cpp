@@ -1,8 +1,8 @@
 // The buttons that open the other windows, and the pointer and drop families of the main window.
 #include "StartupFixture.h"
+#include "common/Pictures.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
-#include "common/Pictures.h"
 
 #include <QAbstractScrollArea>
 #include <QDropEvent>
@@ -34,10 +34,7 @@ protected:
         G().CropMode = false;
         StartupTest::TearDown();
     }
-    void picture(const QString& rel)
-    {
-        writePicture(env.root() + "/" + rel, {4, 3}, Qt::blue);
-    }
+    void picture(const QString& rel) { writePicture(env.root() + "/" + rel, {4, 3}, Qt::blue); }
     FrmMain& startHere()
     {
         picture("here/a.bmp");
@@ -83,14 +80,14 @@ TEST_F(WindowButtonsTest, MovingOverAControlPutsTheDefaultPointerBackUnlessTheCr
 {
     FrmMain& m = startHere();
     const std::vector<std::pair<QWidget*, bool>> controls = {
-        {&m, true},          {m.Frame1, true},     {m.FraFondoTop, true}, {m.cmdBack, true},
-        {m.cmdNext, true},   {m.cmdSave, true},    {m.cmdClip, true},     {m.cmdPrint, true},
-        {m.cmdAdd, true},    {m.cmdList, true},    {m.cmdIndex, true},    {m.cmdReduce, true},
-        {m.cmdExpand, true}, {m.cmdUp, true},      {m.cmdLink, true},     {m.cmdHelp, true},
-        {m.cmdAbout, true},  {m.cmdGrab, true},    {m.cmdRefr, true},     {m.cmdClear, true},
-        {m.chkAnim, true},   {m.ChkAuto, true},    {m.ChkCicle, true},    {m.Option1[0], true},
-        {m.Option1[1], true}, {m.txtTime, true},   {m.Dir1, true},        {m.Drive1, false},
-        {m.CboURL, false},   {m.CboType, false},   {m.cmdRitaglia, false},
+        {&m, true},           {m.Frame1, true},   {m.FraFondoTop, true},  {m.cmdBack, true},
+        {m.cmdNext, true},    {m.cmdSave, true},  {m.cmdClip, true},      {m.cmdPrint, true},
+        {m.cmdAdd, true},     {m.cmdList, true},  {m.cmdIndex, true},     {m.cmdReduce, true},
+        {m.cmdExpand, true},  {m.cmdUp, true},    {m.cmdLink, true},      {m.cmdHelp, true},
+        {m.cmdAbout, true},   {m.cmdGrab, true},  {m.cmdRefr, true},      {m.cmdClear, true},
+        {m.chkAnim, true},    {m.ChkAuto, true},  {m.ChkCicle, true},     {m.Option1[0], true},
+        {m.Option1[1], true}, {m.txtTime, true},  {m.Dir1, true},         {m.Drive1, false},
+        {m.CboURL, false},    {m.CboType, false}, {m.cmdRitaglia, false},
     };
     // Each control's own handler (a disabled one hands the move to its container).
     for (auto [w, resets] : controls)
@@ -112,11 +109,10 @@ TEST_F(WindowButtonsTest, FilesDroppedOnTheControlsReachTheDropHandlerButNotThro
 {
     FrmMain& m = startHere();
     const std::vector<QWidget*> dropTargets = {
-        m.Frame1,  m.FraFondoTop, m.cmdBack,   m.cmdNext,  m.cmdSave,   m.cmdClip,    m.cmdPrint,
-        m.cmdAdd,  m.cmdList,     m.cmdIndex,  m.cmdReduce, m.cmdExpand, m.cmdUp,     m.cmdLink,
-        m.cmdHelp, m.cmdAbout,    m.cmdGrab,   m.cmdRefr,  m.chkAnim,   m.ChkAuto,    m.ChkCicle,
-        m.Option1[0], m.Option1[1], m.txtTime, m.Dir1,     m.Drive1,    m.CboURL,     m.CboType,
-        m.ImgEgg,
+        m.Frame1,  m.FraFondoTop, m.cmdBack,   m.cmdNext,   m.cmdSave,  m.cmdClip,    m.cmdPrint,   m.cmdAdd,
+        m.cmdList, m.cmdIndex,    m.cmdReduce, m.cmdExpand, m.cmdUp,    m.cmdLink,    m.cmdHelp,    m.cmdAbout,
+        m.cmdGrab, m.cmdRefr,     m.chkAnim,   m.ChkAuto,   m.ChkCicle, m.Option1[0], m.Option1[1], m.txtTime,
+        m.Dir1,    m.Drive1,      m.CboURL,    m.CboType,   m.ImgEgg,
     };
     bool toThere = true;
     for (QWidget* w : dropTargets) {

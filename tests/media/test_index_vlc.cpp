@@ -10,8 +10,7 @@
 using namespace vedral;
 using namespace vedral::test;
 
-namespace
-{
+namespace {
 
 const bool indexAudioOff = [] {
     if (!qEnvironmentVariableIsSet("VEDRAL_MEDIA_CHILD"))
@@ -40,9 +39,7 @@ double litShare(const QImage& img)
     return i.isNull() ? 0 : double(lit) / (i.width() * i.height());
 }
 
-class IndexVlcTest : public StartupTest
-{
-};
+class IndexVlcTest : public StartupTest {};
 
 } // namespace
 

@@ -2,8 +2,8 @@
 // Every wait is bounded; audio goes to libvlc's dummy output (VEDRAL_NO_AUDIO=1), except in the one
 // test that checks the default output in a child process.
 #include "common/TestEnv.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/VlcEngine.h"
+#include "runtime/MediaPlayer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Clips, VlcClip,
 TEST_F(VlcTest, LengthsComeFromTheFilesThatLibvlcDoesNotTime)
 {
     const std::pair<const char*, double> cases[] = {
-        {"clip.mpg", 2.0}, {"clip.mpe", 2.0}, {"clip.m1v", 2.0}, {"short.avi", 0.4}, {"clip.avi", 2.0},
-        {"clip.asf", 0},   {"list.asx", 0},   {"truncated.mpg", 0.6}, {"empty.avi", 0}, {"no-such-file.mpg", 0},
+        {"clip.mpg", 2.0}, {"clip.mpe", 2.0}, {"clip.m1v", 2.0},      {"short.avi", 0.4}, {"clip.avi", 2.0},
+        {"clip.asf", 0},   {"list.asx", 0},   {"truncated.mpg", 0.6}, {"empty.avi", 0},   {"no-such-file.mpg", 0},
     };
     for (auto [name, length] : cases) {
         SCOPED_TRACE(name);
@@ -486,8 +486,8 @@ TEST(VlcSound, OutputIsTakenForAvailableOnlyWithAServerAConfigurationOrAPlayback
         GTEST_SKIP() << "this machine's own sound configuration decides";
     struct Case {
         const char* what;
-        QStringList devices;       // names in the device folder
-        QStringList runtimeFiles;  // names in the runtime folder
+        QStringList devices;      // names in the device folder
+        QStringList runtimeFiles; // names in the runtime folder
         bool asoundrc;
         bool available;
     } cases[] = {

@@ -3,11 +3,11 @@
 // recorded, for the capture commands.
 #include "core/State.h"
 #include "fakes/FakeFileDialogs.h"
-#include "runtime/MediaPlayer.h"
+#include "fakes/FakeMediaEngine.h"
 #include "platform/Printer.h"
 #include "platform/Wallpaper.h"
+#include "runtime/MediaPlayer.h"
 #include "view/ViewFixture.h"
-#include "fakes/FakeMediaEngine.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -66,16 +66,16 @@ protected:
         bool operator==(const Place&) const = default;
         friend void PrintTo(const Place& p, std::ostream* os)
         {
-            *os << "window " << p.left << "," << p.top << " " << p.width << "x" << p.height << " player " << p.pl
-                << "," << p.pt << " " << p.pw << "x" << p.ph << " view " << p.viewSize << " flag23 " << p.flag23
-                << " visible " << p.visible;
+            *os << "window " << p.left << "," << p.top << " " << p.width << "x" << p.height << " player " << p.pl << ","
+                << p.pt << " " << p.pw << "x" << p.ph << " view " << p.viewSize << " flag23 " << p.flag23 << " visible "
+                << p.visible;
         }
     };
     static Place placeOf(FrmMain& f)
     {
         MediaPlayer& mp = *f.MediaPlayer1;
-        return {f.Left(), f.Top(), f.Width(), f.Height(), mp.Left(), mp.Top(), mp.Width(), mp.Height(),
-                mp.ViewSize(), mp.PlayerFlag23(), mp.Visible()};
+        return {f.Left(),   f.Top(),     f.Width(),     f.Height(),        mp.Left(),   mp.Top(),
+                mp.Width(), mp.Height(), mp.ViewSize(), mp.PlayerFlag23(), mp.Visible()};
     }
 
     // Window, player size and view settings as before; the player centred again in the view area.

@@ -25,10 +25,7 @@ protected:
         setFileDialogs(nullptr);
         setShellFileOps(nullptr);
     }
-    QString picture(const QString& rel, QColor c = Qt::blue)
-    {
-        return writePicture(env.root() + "/" + rel, {4, 3}, c);
-    }
+    QString picture(const QString& rel, QColor c = Qt::blue) { return writePicture(env.root() + "/" + rel, {4, 3}, c); }
     // The Open dialog's next answer: path, or a cancel for "".
     void choose(const QString& path)
     {

@@ -1,9 +1,9 @@
 // Copy of the shown picture to the clipboard (the offscreen clipboard lives in the process).
 #include "../mainwindow/StartupFixture.h"
-#include "fakes/FakeMediaEngine.h"
-#include "runtime/MediaPlayer.h"
-#include "runtime/Globals.h"
 #include "common/Pictures.h"
+#include "fakes/FakeMediaEngine.h"
+#include "runtime/Globals.h"
+#include "runtime/MediaPlayer.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -25,10 +25,7 @@ protected:
         setSetting("UserDef", "Language", "EN");
         QGuiApplication::clipboard()->clear();
     }
-    QString picture(const QString& rel, QSize size)
-    {
-        return writePicture(env.root() + "/" + rel, size, Qt::green);
-    }
+    QString picture(const QString& rel, QSize size) { return writePicture(env.root() + "/" + rel, size, Qt::green); }
     FrmMain& startOnShowing(const QString& folder, const QString& name)
     {
         setSetting("UserDef", "Path", folder);
@@ -97,7 +94,8 @@ TEST_F(ClipboardTest, MovieFrameGoesAndTheTemporaryBitmapIsGone)
 {
     auto catalog = std::make_shared<FakeMediaCatalog>();
     catalog->defaultMovie.length = 60;
-    setMediaEngineFactory([catalog] { return std::unique_ptr<MediaEngine>(std::make_unique<FakeMediaEngine>(catalog)); });
+    setMediaEngineFactory(
+        [catalog] { return std::unique_ptr<MediaEngine>(std::make_unique<FakeMediaEngine>(catalog)); });
     const QString top = env.mkdir("movies");
     env.write("movies/clip.avi", "x");
     setSetting("UserDef", "Path", top);

@@ -3,14 +3,14 @@
 #include "FileDialogFixture.h"
 #include "common/Immutable.h"
 #include "common/ModalDriver.h"
+#include "common/Pictures.h"
+#include "fakes/FakeFileDialogs.h"
+#include "fakes/FakeMediaEngine.h"
 #include "imagelist/frmList.h"
 #include "operations/TechRen.h"
-#include "fakes/FakeMediaEngine.h"
-#include "fakes/FakeFileDialogs.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/ShellFileOps.h"
 #include "runtime/Globals.h"
-#include "common/Pictures.h"
+#include "runtime/MediaPlayer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -125,7 +125,11 @@ TEST_F(FileCommandsTest, RenameOntoAnExistingNameIsRefused)
     const QString top = env.mkdir("pics");
     picture("pics/a.bmp", Qt::blue);
     const QString b = picture("pics/b.bmp", Qt::red);
-    const QByteArray before = [&] { QFile f(b); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(b);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     FrmMain& m = startOn(top);
     show(m, "a.bmp");
     const QString caption = m.Caption();
@@ -240,7 +244,8 @@ TEST_F(FileCommandsTest, MoveOfAPlayingMovieThatFailsPlaysOnFromItsPosition)
 {
     auto catalog = std::make_shared<FakeMediaCatalog>();
     catalog->defaultMovie.length = 60;
-    setMediaEngineFactory([catalog] { return std::unique_ptr<MediaEngine>(std::make_unique<FakeMediaEngine>(catalog)); });
+    setMediaEngineFactory(
+        [catalog] { return std::unique_ptr<MediaEngine>(std::make_unique<FakeMediaEngine>(catalog)); });
     const QString top = env.mkdir("movies");
     const QString dest = env.mkdir("readonly");
     const QString clip = env.write("movies/clip.avi", "x");
@@ -308,7 +313,8 @@ TEST_F(FileCommandsTest, DeleteOfAPlayingMovieDeclinedPlaysOnFromItsPosition)
 {
     auto catalog = std::make_shared<FakeMediaCatalog>();
     catalog->defaultMovie.length = 60;
-    setMediaEngineFactory([catalog] { return std::unique_ptr<MediaEngine>(std::make_unique<FakeMediaEngine>(catalog)); });
+    setMediaEngineFactory(
+        [catalog] { return std::unique_ptr<MediaEngine>(std::make_unique<FakeMediaEngine>(catalog)); });
     const QString top = env.mkdir("movies");
     const QString clip = env.write("movies/clip.avi", "x");
     FrmMain& m = startOn(top);

@@ -1,6 +1,6 @@
 // The file information box: what it shows for a file, and its showing as the user closes it.
-#include "common/TestEnv.h"
 #include "common/ModalDriver.h"
+#include "common/TestEnv.h"
 #include "core/State.h"
 #include "mainwindow/Icons.h"
 #include "operations/FileInfo.h"
@@ -8,15 +8,14 @@
 #include "view/frmMessage.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QTimer>
-#include <functional>
 #include <QFile>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
-
 
 using namespace vedral;
 
@@ -71,8 +70,8 @@ TEST_F(FileInfoTest, ExtensionIsTheTextAfterTheFirstDotOfTheLastFourCharacters)
         const char* path;
         const char* ext;
     } cases[] = {
-        {"/pics/a.jpg", "JPG"},   {"/pics/a.jpeg", "JPEG"}, {"/pics/e.qt", "QT"}, {"/pics/x.b.c", "B.C"},
-        {"/pics/Show.pps", "PPS"}, {"/pics/noext", "OEXT"}, {"/pics/a.", ""},
+        {"/pics/a.jpg", "JPG"},    {"/pics/a.jpeg", "JPEG"}, {"/pics/e.qt", "QT"}, {"/pics/x.b.c", "B.C"},
+        {"/pics/Show.pps", "PPS"}, {"/pics/noext", "OEXT"},  {"/pics/a.", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileInfoExt(QString::fromLatin1(c.path)), QString::fromLatin1(c.ext)) << c.path;

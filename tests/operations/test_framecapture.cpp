@@ -1,7 +1,7 @@
 // The window capture and the movie-frame capture in its four variants, on the scripted media engine.
 #include "core/Capture.h"
-#include "operations/CaptureFixture.h"
 #include "fakes/FakeMediaEngine.h"
+#include "operations/CaptureFixture.h"
 
 #include <QPalette>
 
@@ -33,7 +33,7 @@ TEST(WindowCapture, TakesWhatTheWidgetsDrawAndBlackBeyondTheClientArea)
     const QImage a = CaptureWindowArea(&w, true, 5, 5, 30, 30).image();
     ASSERT_EQ(a.size(), QSize(30, 30));
     EXPECT_EQ(a.pixelColor(0, 0), QColor(Qt::red));
-    EXPECT_EQ(a.pixelColor(5, 5), QColor(Qt::blue));  // the child at (10, 10)
+    EXPECT_EQ(a.pixelColor(5, 5), QColor(Qt::blue)); // the child at (10, 10)
     EXPECT_EQ(a.pixelColor(24, 24), QColor(Qt::blue));
 
     // Past the right and bottom edges: black, not clipped.

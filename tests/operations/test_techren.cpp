@@ -4,14 +4,13 @@
 #include "operations/TechRen.h"
 #include "runtime/Globals.h"
 
-#include <QDeadlineTimer>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 #include <functional>
-#include <QTest>
 #include <gtest/gtest.h>
-
 
 using namespace vedral;
 

@@ -63,8 +63,10 @@ TEST_F(CaptureTest, TheRealServiceGetsAMovieFrameAndAFittedJpgAndRestoresTheDesk
     {
         QFile t(bin + "/gsettings");
         ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-        t.write("#!/bin/bash\nPATH=/usr/bin:/bin\nf='" + state.toUtf8() + "'/\"$2 $3\"\n"
-                "case \"$1\" in get) [ -f \"$f\" ] || exit 1; cat \"$f\"; echo;; set) printf '%s' \"$4\" > \"$f\";; esac\n");
+        t.write("#!/bin/bash\nPATH=/usr/bin:/bin\nf='" + state.toUtf8() +
+                "'/\"$2 $3\"\n"
+                "case \"$1\" in get) [ -f \"$f\" ] || exit 1; cat \"$f\"; echo;; set) printf '%s' \"$4\" > \"$f\";; "
+                "esac\n");
         t.close();
         t.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile v(state + "/org.gnome.desktop.background picture-uri");

@@ -2,8 +2,8 @@
 // letting go, sizes, painting (captures) and the player's own full screen.
 #include "common/TestEnv.h"
 #include "fakes/FakeMediaEngine.h"
-#include "runtime/MediaPlayer.h"
 #include "platform/VlcEngine.h"
+#include "runtime/MediaPlayer.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -546,9 +546,11 @@ TEST(MediaPlaylists, OwnReaderFindsRefsAndLines)
         QByteArray text;
         QStringList want;
     } cases[] = {
-        {"a.lsx", "<ASX version=\"3\"><Entry><Ref HREF = \"one.avi\" /></Entry>\n<entry><ref href='/abs/two.mpg'/>",
+        {"a.lsx",
+         "<ASX version=\"3\"><Entry><Ref HREF = \"one.avi\" /></Entry>\n<entry><ref href='/abs/two.mpg'/>",
          {dir + "/one.avi", "/abs/two.mpg"}},
-        {"b.rmm", "# comment\r\nfile:///x/clip.rm\r\n\r\nsub\\three.rm\r\n--stop--\r\n",
+        {"b.rmm",
+         "# comment\r\nfile:///x/clip.rm\r\n\r\nsub\\three.rm\r\n--stop--\r\n",
          {"file:///x/clip.rm", dir + "/sub/three.rm"}},
         {"c.ra", QByteArray(".ra\xfd\0\0binary", 13), {}},
         {"d.rmm", ":clip.rm\n", {dir + "/:clip.rm"}},

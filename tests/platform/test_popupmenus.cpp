@@ -79,7 +79,7 @@ TEST(FakePopupMenus, PopupMenuRunsTheScriptedItemsClickBeforeReturning)
     for (int i = 0; i < 8; ++i)
         PopupMenu(p.menu, &p.open);
     EXPECT_EQ(p.clicked, (std::vector<QString>{"mnuOpen", "mnuZoom25"})) << "hidden, disabled, separator and "
-                                                                             "submenu items cannot be chosen";
+                                                                            "submenu items cannot be chosen";
     ASSERT_EQ(fake->popups.size(), 8u);
     EXPECT_EQ(fake->popups[0].item("mnuOpen")->caption, "&Open");
     EXPECT_EQ(fake->popups[1].item("mnuOpen")->caption, "Restore");

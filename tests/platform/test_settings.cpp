@@ -99,8 +99,8 @@ TEST(IniSettingsStore, AwkwardSectionAndKeyNamesRoundTrip)
 {
     test::TestEnv env;
     const QString file = env.root() + "/Vedral.ini";
-    const std::vector<std::pair<QString, QString>> names = {
-        {"a]b", "k=ey"}, {"[x", "[k"}, {"s", ";k"}, {"s", "#k"}, {"s", " spaced key "}, {"back\\", "k\\"}};
+    const std::vector<std::pair<QString, QString>> names = {{"a]b", "k=ey"}, {"[x", "[k"},          {"s", ";k"},
+                                                            {"s", "#k"},     {"s", " spaced key "}, {"back\\", "k\\"}};
     {
         auto store = makeIniSettingsStore(file);
         for (const auto& [s, k] : names)

@@ -36,9 +36,12 @@ public:
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\n"
-                "out='" + argsFile(name).toUtf8() + "'\n"
+                "out='" +
+                argsFile(name).toUtf8() +
+                "'\n"
                 "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.$$\"\n"
-                "mv \"$out.$$\" \"$out\"\n" + more.toUtf8() + "\n");
+                "mv \"$out.$$\" \"$out\"\n" +
+                more.toUtf8() + "\n");
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -190,8 +193,7 @@ protected:
     {
         log = env.root() + "/mixer.log";
         // A mixer that notes each start and runs until stopped.
-        tools.add(QStringLiteral("fake-mixer"),
-                  "echo started >> '" + log + "'\nwhile :; do sleep 0.1; done");
+        tools.add(QStringLiteral("fake-mixer"), "echo started >> '" + log + "'\nwhile :; do sleep 0.1; done");
         tools.add(QStringLiteral("xdotool"));
         tools.add(QStringLiteral("wmctrl"));
         qputenv("VEDRAL_MIXER", "fake-mixer --tab 3");

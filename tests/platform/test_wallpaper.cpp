@@ -1,10 +1,10 @@
 // The wallpaper service against stand-in desktop setters first on PATH, which keep the desktop's setting in
 // files and record every call.
+#include "common/Pictures.h"
 #include "common/TestEnv.h"
 #include "core/State.h"
 #include "fakes/FakeMessageBoxes.h"
 #include "platform/Wallpaper.h"
-#include "common/Pictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,9 +48,11 @@ protected:
     {
         QFile f(bin + "/" + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/bash\nPATH=/usr/bin:/bin\nstate='" + state.toUtf8() + "'\n"
+        f.write("#!/bin/bash\nPATH=/usr/bin:/bin\nstate='" + state.toUtf8() +
+                "'\n"
                 "{ printf '%s\\0' \"$(basename \"$0\")\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; "
-                "printf '\\036'; } >> '" + log.toUtf8() + "'\n" + body.toUtf8() + "\n");
+                "printf '\\036'; } >> '" +
+                log.toUtf8() + "'\n" + body.toUtf8() + "\n");
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -197,7 +199,8 @@ TEST_F(WallpaperTest, NamesThatCouldChangeWhatRunsReachTheSettersOnlyQuoted)
     EXPECT_FALSE(copy.mid(odd.size()).contains('\''));
 
     // Xfce gets the path as the value of --set=, never as an argument of its own.
-    tool("xfconf-query", "for a in \"$@\"; do case \"$a\" in --list) echo /backdrop/screen0/monitor0/workspace0/last-image;; esac; done");
+    tool("xfconf-query", "for a in \"$@\"; do case \"$a\" in --list) echo "
+                         "/backdrop/screen0/monitor0/workspace0/last-image;; esac; done");
     qputenv("XDG_CURRENT_DESKTOP", "XFCE");
     SetWallpaper(bitmap("c.bmp"));
     bool sawSet = false;
@@ -226,15 +229,16 @@ TEST_F(WallpaperTest, NamesThatCouldChangeWhatRunsReachTheSettersOnlyQuoted)
 TEST_F(WallpaperTest, XfceSetsEveryMonitorAndRestoresEach)
 {
     qputenv("XDG_CURRENT_DESKTOP", "XFCE");
-    tool("xfconf-query", "prop=; val=; mode=get\n"
-                         "for a in \"$@\"; do case \"$a\" in\n"
-                         " --list) ls \"$state\" | sed 's#_#/#g'; exit 0;;\n"
-                         " --property=*) prop=\"${a#--property=}\";;\n"
-                         " --set=*) val=\"${a#--set=}\"; mode=set;;\n"
-                         " --reset) mode=reset;;\n"
-                         "esac; done\n"
-                         "f=\"$state/$(echo \"$prop\" | sed 's#/#_#g')\"\n"
-                         "case $mode in get) cat \"$f\";; set) printf '%s' \"$val\" > \"$f\";; reset) rm -f \"$f\";; esac");
+    tool("xfconf-query",
+         "prop=; val=; mode=get\n"
+         "for a in \"$@\"; do case \"$a\" in\n"
+         " --list) ls \"$state\" | sed 's#_#/#g'; exit 0;;\n"
+         " --property=*) prop=\"${a#--property=}\";;\n"
+         " --set=*) val=\"${a#--set=}\"; mode=set;;\n"
+         " --reset) mode=reset;;\n"
+         "esac; done\n"
+         "f=\"$state/$(echo \"$prop\" | sed 's#/#_#g')\"\n"
+         "case $mode in get) cat \"$f\";; set) printf '%s' \"$val\" > \"$f\";; reset) rm -f \"$f\";; esac");
     desktopValue("_backdrop_screen0_monitorHDMI-1_workspace0_last-image", "/old/one.png");
     desktopValue("_backdrop_screen0_monitorDP-2_workspace0_last-image", "/old/two.png");
     desktopValue("_backdrop_screen0_monitorDP-2_workspace0_image-style", "5");

@@ -1,9 +1,9 @@
 // The GIF page: animation with the event loop, what a grab shows, blank pages for anything that is
 // not a readable GIF, pausing while hidden, stopping, the frame cache choice, and drops.
 #include "common/TestEnv.h"
-#include "runtime/WebBrowser.h"
 #include "runtime/Picture.h"
 #include "runtime/VbError.h"
+#include "runtime/WebBrowser.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -15,10 +15,10 @@
 #include <QMovie>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <cstdint>
-#include <algorithm>
 #include <vector>
 
 using vedral::WebBrowser;
@@ -137,10 +137,7 @@ QByteArray animatedGif(int w, int h, const std::vector<int>& frameColours, int d
     return b;
 }
 
-QImage shot(QWidget& w)
-{
-    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage shot(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 bool allWhite(const QImage& img)
 {

@@ -1,6 +1,7 @@
 // Every window of the program, shown with its frame on: each control that shows lies wholly inside the
 // client area and inside every container around it, so that no button or label is cut at an edge.
 #include "associations/TechLink.h"
+#include "common/Pictures.h"
 #include "core/TechLan.h"
 #include "imagelist/frmList.h"
 #include "mainwindow/StartupFixture.h"
@@ -9,12 +10,11 @@
 #include "runtime/Units.h"
 #include "thumbindex/frmIndex.h"
 #include "view/frmMessage.h"
-#include "common/Pictures.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 
 using namespace vedral;
@@ -117,9 +117,9 @@ protected:
             vb::Form* form;
             float width, height;
         };
-        for (const Size& s : {Size{&techCre(), 5730, 4350}, Size{&techLink(), 4800, 6315}, Size{&techLan(), 4905, 1395},
-                              Size{&frmMessage(), 6330, 3450}, Size{&frmList(), 5700, 7425},
-                              Size{&frmIndex(), 6090, 8580}}) {
+        for (const Size& s :
+             {Size{&techCre(), 5730, 4350}, Size{&techLink(), 4800, 6315}, Size{&techLan(), 4905, 1395},
+              Size{&frmMessage(), 6330, 3450}, Size{&frmList(), 5700, 7425}, Size{&frmIndex(), 6090, 8580}}) {
             SCOPED_TRACE(s.form->Name().toStdString());
             EXPECT_FLOAT_EQ(s.form->ScaleWidth(), s.width);
             EXPECT_FLOAT_EQ(s.form->ScaleHeight(), s.height);
@@ -127,7 +127,7 @@ protected:
             EXPECT_FLOAT_EQ(s.form->Width(), vb::pxToTwips(fg.width()));
             EXPECT_FLOAT_EQ(s.form->Height(), vb::pxToTwips(fg.height()));
         }
-}
+    }
 };
 
 } // namespace

@@ -99,8 +99,8 @@ TEST_F(DirListTest, OpensAFolderWithItsAncestorsAndSubfoldersInNaturalOrder)
     EXPECT_EQ(dir.List(-1), tree);
     EXPECT_EQ(dir.List(-2), QFileInfo(tree).path());
     // Folders only, hidden ones and dangling links left out, a link to a folder kept.
-    EXPECT_EQ(subfolders(), QStringList({tree + "/alpha", tree + "/img1", tree + "/Img2", tree + "/img10",
-                                         tree + "/linkdir"}));
+    EXPECT_EQ(subfolders(),
+              QStringList({tree + "/alpha", tree + "/img1", tree + "/Img2", tree + "/img10", tree + "/linkdir"}));
 
     // The ancestors go up to "/" and stop there.
     const int depth = tree.count('/');
@@ -132,8 +132,8 @@ TEST_F(DirListTest, MissingFoldersAndFilesRaise76AndChangeNothing)
 {
     dir.setPath(tree);
     changes = 0;
-    for (const QString& bad : {tree + "/nothere", tree + "/zfile.txt", tree + "/broken", tree + "/zfile.txt/x",
-                               QString()}) {
+    for (const QString& bad :
+         {tree + "/nothere", tree + "/zfile.txt", tree + "/broken", tree + "/zfile.txt/x", QString()}) {
         SCOPED_TRACE(bad.toStdString());
         EXPECT_EQ(errorOf([&] { dir.setPath(bad); }), vb::ErrPathNotFound);
         EXPECT_EQ(dir.Path(), tree);
@@ -260,8 +260,8 @@ TEST_F(DirListTest, AnUnreadableFolderOpensWithNoSubfolders)
     dir.setPath(QFileInfo(locked).path());
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(dir.ListCount(), 0);
-    QFile::setPermissions(QFileInfo(locked).path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner);
+    QFile::setPermissions(QFileInfo(locked).path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(DirListTest, AFolderOnAnOpticalDriveWithoutADiscRaises68)

@@ -7,8 +7,8 @@
 #include <QLocale>
 #include <QMap>
 #include <QSet>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -36,7 +36,7 @@ QByteArray contents(const QString& path)
 
 void setMtime(const QString& path, const QDateTime& dt)
 {
-    struct utimbuf t{};
+    struct utimbuf t {};
     t.actime = t.modtime = dt.toSecsSinceEpoch();
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &t), 0);
 }
@@ -326,15 +326,18 @@ TEST(ChDir, ChangesTheCurrentFolderOrRaises76)
 TEST(Paths, JoinAndParentNeverDoubleTheSeparator)
 {
     const std::pair<std::pair<const char*, const char*>, const char*> joins[] = {
-        {{"/", "a"}, "/a"},         {{"/home", "a.jpg"}, "/home/a.jpg"}, {{"/home/", "a.jpg"}, "/home/a.jpg"},
-        {{"/home", "/a.jpg"}, "/home/a.jpg"}, {{"", "a.jpg"}, "a.jpg"},   {{"/home", "*.*"}, "/home/*.*"},
+        {{"/", "a"}, "/a"},
+        {{"/home", "a.jpg"}, "/home/a.jpg"},
+        {{"/home/", "a.jpg"}, "/home/a.jpg"},
+        {{"/home", "/a.jpg"}, "/home/a.jpg"},
+        {{"", "a.jpg"}, "a.jpg"},
+        {{"/home", "*.*"}, "/home/*.*"},
         {{"rel", "a"}, "rel/a"},
     };
     for (const auto& [in, out] : joins)
         EXPECT_EQ(joinPath(in.first, in.second), out) << in.first << " + " << in.second;
     const std::pair<const char*, const char*> parents[] = {
-        {"/a.jpg", "/"}, {"/home/a.jpg", "/home"}, {"/home/sub/", "/home"}, {"a.jpg", "."}, {"/", "/"},
-        {"//x", "/"},
+        {"/a.jpg", "/"}, {"/home/a.jpg", "/home"}, {"/home/sub/", "/home"}, {"a.jpg", "."}, {"/", "/"}, {"//x", "/"},
     };
     for (const auto& [in, out] : parents)
         EXPECT_EQ(parentFolder(in), out) << in;
@@ -387,15 +390,15 @@ TEST(FileNameBytes, EveryNameComesBackAsItsOwnBytes)
 {
     const QByteArray names[] = {
         "plain.jpg",
-        "caf\xc3\xa9.jpg",        // UTF-8
-        "\xf0\x9f\x98\x80.jpg",   // outside the first plane
-        "a\xff.jpg",              // Latin-1 leftovers
+        "caf\xc3\xa9.jpg",      // UTF-8
+        "\xf0\x9f\x98\x80.jpg", // outside the first plane
+        "a\xff.jpg",            // Latin-1 leftovers
         "a\xfe.jpg",
-        "a\xef\xbf\xbd.jpg",      // a real U+FFFD, which Qt's decoding gives for both above
-        "\xc3(.jpg",              // a cut sequence
-        "\xed\xa0\x80.jpg",       // an encoded surrogate
-        "\xc0\xaf.jpg",           // overlong
-        "\xf4\x90\x80\x80.jpg",   // past U+10FFFF
+        "a\xef\xbf\xbd.jpg",    // a real U+FFFD, which Qt's decoding gives for both above
+        "\xc3(.jpg",            // a cut sequence
+        "\xed\xa0\x80.jpg",     // an encoded surrogate
+        "\xc0\xaf.jpg",         // overlong
+        "\xf4\x90\x80\x80.jpg", // past U+10FFFF
     };
     QSet<QString> decoded;
     for (const QByteArray& n : names) {

@@ -207,10 +207,7 @@ public:
         std::string what;
         int button;
         float x, y;
-        bool operator==(const Entry& o) const
-        {
-            return what == o.what && button == o.button && x == o.x && y == o.y;
-        }
+        bool operator==(const Entry& o) const { return what == o.what && button == o.button && x == o.x && y == o.y; }
     };
     std::vector<Entry> log;
 };
@@ -226,10 +223,10 @@ TEST(FormMouse, DoubleClickOrderAndPressesOverDisabledControls)
     QTest::mouseRelease(&ref(), Qt::LeftButton, {}, p);
     using E = MouseForm::Entry;
     EXPECT_EQ(ref().log, (std::vector<E>{{"MouseDown", 1, 300, 150},
-                                          {"MouseUp", 1, 300, 150},
-                                          {"Click", 0, 0, 0},
-                                          {"DblClick", 0, 0, 0},
-                                          {"MouseUp", 1, 300, 150}}));
+                                         {"MouseUp", 1, 300, 150},
+                                         {"Click", 0, 0, 0},
+                                         {"DblClick", 0, 0, 0},
+                                         {"MouseUp", 1, 300, 150}}));
 
     // A disabled control takes no mouse events: they reach the form, in the form's coordinates.
     ref().log.clear();
@@ -276,10 +273,7 @@ public:
         lastMode = UnloadMode;
         Cancel = 0;
     }
-    bool saw(int code, int shift) const
-    {
-        return std::count(keys.begin(), keys.end(), std::pair{code, shift}) > 0;
-    }
+    bool saw(int code, int shift) const { return std::count(keys.begin(), keys.end(), std::pair{code, shift}) > 0; }
     int seen(int code) const
     {
         return int(std::count_if(keys.begin(), keys.end(), [&](auto& k) { return k.first == code; }));

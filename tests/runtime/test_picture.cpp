@@ -5,16 +5,16 @@
 #include "runtime/VbError.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QDeadlineTimer>
-#include <QImageWriter>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -28,10 +28,18 @@ namespace {
 // Little-endian byte writer for hand-made picture files.
 struct Bytes {
     QByteArray b;
-    Bytes& u8(int v) { b.append(char(v)); return *this; }
+    Bytes& u8(int v)
+    {
+        b.append(char(v));
+        return *this;
+    }
     Bytes& u16(int v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
     Bytes& u32(qint64 v) { return u16(int(v & 0xFFFF)).u16(int((v >> 16) & 0xFFFF)); }
-    Bytes& raw(const QByteArray& d) { b.append(d); return *this; }
+    Bytes& raw(const QByteArray& d)
+    {
+        b.append(d);
+        return *this;
+    }
     Bytes& bgr(QRgb c) { return u8(qBlue(c)).u8(qGreen(c)).u8(qRed(c)); }
     Bytes& bgra(QRgb c) { return bgr(c).u8(qAlpha(c)); }
 };
@@ -56,9 +64,9 @@ QByteArray bmp(int w, int h, int bpp, int compression, const QList<QRgb>& palett
 QByteArray rle8Bmp()
 {
     Bytes px;
-    px.u8(3).u8(0).u8(1).u8(1).u8(0).u8(0);                 // runs, end of line
-    px.u8(0).u8(4).u8(2).u8(1).u8(2).u8(1).u8(0).u8(0);     // absolute run, end of line
-    px.u8(0).u8(1);                                        // end of bitmap
+    px.u8(3).u8(0).u8(1).u8(1).u8(0).u8(0);             // runs, end of line
+    px.u8(0).u8(4).u8(2).u8(1).u8(2).u8(1).u8(0).u8(0); // absolute run, end of line
+    px.u8(0).u8(1);                                     // end of bitmap
     return bmp(4, 2, 8, 1, {Red, Green, Blue}, px.b);
 }
 
@@ -231,7 +239,8 @@ bool near(QRgb a, QRgb b, int tolerance = 40)
     for (int y = 0; y < rows.size(); ++y)
         for (int x = 0; x < rows[y].size(); ++x)
             if ((img.pixel(x, y) & 0xFFFFFF) != (rows[y][x] & 0xFFFFFF))
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex << img.pixel(x, y);
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << "," << y << " is " << std::hex << img.pixel(x, y);
     return ::testing::AssertionSuccess();
 }
 
@@ -320,8 +329,7 @@ TEST(LoadPicture, GifGivesItsFirstFrame)
 TEST(LoadPicture, IconTakesThe32PixelImageElseTheFirst)
 {
     TestEnv env;
-    const Picture three = LoadPicture(
-        env.write("three.ico", iconFile({{48, Green}, {32, Blue, true}, {16, Red}})));
+    const Picture three = LoadPicture(env.write("three.ico", iconFile({{48, Green}, {32, Blue, true}, {16, Red}})));
     EXPECT_EQ(three.kind(), PictureKind::Icon);
     EXPECT_EQ(three.sizePx(), QSize(32, 32));
     EXPECT_EQ(three.image().pixel(5, 5), qRgba(0, 0, 255, 255));
@@ -389,11 +397,11 @@ TEST(LoadPicture, JpegsReadInPiecesAreWholeOrCutOffAsInMemory)
     const ScaledPicture reduced = LoadPictureScaled(whole, QSize(90, 90));
     EXPECT_EQ(reduced.naturalSize, QSize(900, 700));
     EXPECT_EQ(reduced.picture.sizePx(), QSize(90, 70));
-    EXPECT_EQ(LoadPictureScaled(env.write("tail.jpg", jpeg + QByteArray(300000, '\xff')), QSize(90, 90))
-                  .picture.sizePx(),
-              QSize(90, 70));
-    for (const qsizetype cut : {qsizetype(300), qsizetype(256 * 1024), qsizetype(256 * 1024 + 1),
-                                jpeg.size() / 2, jpeg.size() - 2, jpeg.size() - 1}) {
+    EXPECT_EQ(
+        LoadPictureScaled(env.write("tail.jpg", jpeg + QByteArray(300000, '\xff')), QSize(90, 90)).picture.sizePx(),
+        QSize(90, 70));
+    for (const qsizetype cut : {qsizetype(300), qsizetype(256 * 1024), qsizetype(256 * 1024 + 1), jpeg.size() / 2,
+                                jpeg.size() - 2, jpeg.size() - 1}) {
         const QString path = env.write("cut.jpg", jpeg.left(cut));
         EXPECT_EQ(errorOf([&] { LoadPicture(path); }), 481) << cut;
         EXPECT_EQ(errorOf([&] { LoadPictureScaled(path, QSize(90, 90)); }), 481) << cut;
@@ -521,7 +529,7 @@ TEST(LoadPicture, PicturesBeyondTheBudgetAreRefusedHoweverWellTheyPack)
         {"tiff", {11000, 11000}, 10, false, true},          // no bound known for the format: the budget alone
         {"gif", {2048, 2048}, 10, false, true},
         {"gif", {2049, 2048}, 10, false, false},
-        {"gif", {6000, 4000}, 6000, false, true},  // 4096 pixels a byte
+        {"gif", {6000, 4000}, 6000, false, true}, // 4096 pixels a byte
         {"gif", {6000, 4000}, 5000, false, false},
         {"jpeg", {6000, 4000}, 24'000, false, true}, // 1024 pixels a byte
         {"jpeg", {6000, 4000}, 20'000, false, false},

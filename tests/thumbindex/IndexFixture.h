@@ -1,14 +1,14 @@
 #pragma once
 // The index window on the started main window, against fakes: scripted movies, message boxes, popups, the
 // shell and the volume control. Pictures are written by the tests into temporary folders.
-#include "mainwindow/StartupFixture.h"
+#include "common/Pictures.h"
 #include "fakes/FakeMediaEngine.h"
 #include "fakes/FakePopupMenus.h"
 #include "fakes/FakeShellLauncher.h"
 #include "fakes/FakeVolumeLauncher.h"
+#include "mainwindow/StartupFixture.h"
 #include "runtime/Globals.h"
 #include "thumbindex/frmIndex.h"
-#include "common/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,11 +17,9 @@
 #include <QTimer>
 #include <functional>
 
-namespace vedral::test
-{
+namespace vedral::test {
 
-class IndexTest : public StartupTest
-{
+class IndexTest : public StartupTest {
 protected:
     void SetUp() override
     {

@@ -2,15 +2,15 @@
 // message boxes, scripted dialogs, the scripted shell and movie engine.
 #include "IndexFixture.h"
 #include "common/ModalDriver.h"
-#include "imagelist/frmList.h"
-#include "operations/TechRen.h"
 #include "fakes/FakeFileDialogs.h"
-#include "platform/Printer.h"
+#include "fakes/FakeMediaEngine.h"
 #include "fakes/FakeShellFileOps.h"
 #include "fakes/FakeWallpaper.h"
+#include "imagelist/frmList.h"
+#include "operations/TechRen.h"
+#include "platform/Printer.h"
 #include "runtime/VbError.h"
 #include "view/frmMessage.h"
-#include "fakes/FakeMediaEngine.h"
 
 #include <QClipboard>
 #include <QDirIterator>
@@ -22,8 +22,7 @@
 using namespace vedral;
 using namespace vedral::test;
 
-namespace
-{
+namespace {
 
 QByteArray readAll(const QString& path)
 {
@@ -40,10 +39,10 @@ QByteArray rotatedJpeg(int w, int h)
     QBuffer buf(&jpg);
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "JPG");
-    const char tiff[] = {'M', 'M', 0, 42, 0, 0, 0, 8,        // header, first IFD at 8
-                         0, 1,                               // one entry
-                         0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, // Orientation, SHORT, 1, value 6
-                         0, 0, 0, 0};                        // no next IFD
+    const char tiff[] = {'M',  'M',  0, 42, 0, 0, 0, 8,             // header, first IFD at 8
+                         0,    1,                                   // one entry
+                         0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, 6, 0, 0, // Orientation, SHORT, 1, value 6
+                         0,    0,    0, 0};                         // no next IFD
     QByteArray app1("\xFF\xE1", 2);
     const int len = 2 + 6 + int(sizeof(tiff));
     app1 += char(len >> 8);
@@ -77,8 +76,7 @@ QByteArray stillGif()
     return f;
 }
 
-class CellCommandsTest : public IndexTest
-{
+class CellCommandsTest : public IndexTest {
 protected:
     void SetUp() override
     {
@@ -488,7 +486,8 @@ TEST_F(CellCommandsTest, RenamingTheShownMovieKeepsItPlayingUnderTheNewName)
     EXPECT_EQ(m.MediaPlayer1->PlayerState(), MediaPlayer::Playing);
     EXPECT_NEAR(m.MediaPlayer1->PlayPosition(), 42, 1);
     EXPECT_EQ(m.Caption(), " film.avi  - Vedral ");
-    EXPECT_TRUE(m.MediaPlayer1->ToolTipText().startsWith(" film.avi  (")) << m.MediaPlayer1->ToolTipText().toStdString();
+    EXPECT_TRUE(m.MediaPlayer1->ToolTipText().startsWith(" film.avi  ("))
+        << m.MediaPlayer1->ToolTipText().toStdString();
     EXPECT_EQ(visibleCells(), (QStringList{"a.bmp", "film.avi", "m2.avi"}));
 }
 
@@ -618,10 +617,14 @@ TEST_F(CellCommandsTest, EveryCommandOnAVanishedFileGoesOnQuietly)
     const QString gone = dir + "/b.bmp";
     using Handler = void (FrmIndex::*)();
     const std::pair<const char*, Handler> commands[] = {
-        {"add", &FrmIndex::mnuAdd_Click},         {"remove", &FrmIndex::mnuRemove_Click},
-        {"clipboard", &FrmIndex::mnuClipboard_Click}, {"copy", &FrmIndex::mnuSave_Click},
-        {"move", &FrmIndex::mnuMove_Click},       {"shell open", &FrmIndex::mnuShellOpen_Click},
-        {"delete", &FrmIndex::SFDelete_Click},    {"info", &FrmIndex::SFInfo_Click},
+        {"add", &FrmIndex::mnuAdd_Click},
+        {"remove", &FrmIndex::mnuRemove_Click},
+        {"clipboard", &FrmIndex::mnuClipboard_Click},
+        {"copy", &FrmIndex::mnuSave_Click},
+        {"move", &FrmIndex::mnuMove_Click},
+        {"shell open", &FrmIndex::mnuShellOpen_Click},
+        {"delete", &FrmIndex::SFDelete_Click},
+        {"info", &FrmIndex::SFInfo_Click},
     };
     x.Image1_Click(1);
     ASSERT_EQ(g.IndexSelPath, gone);

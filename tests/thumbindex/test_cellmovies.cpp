@@ -9,11 +9,9 @@
 using namespace vedral;
 using namespace vedral::test;
 
-namespace
-{
+namespace {
 
-class CellMoviesTest : public IndexTest
-{
+class CellMoviesTest : public IndexTest {
 protected:
     // Three movies of 120 s and a picture.
     FrmIndex& startOnMovies()

@@ -1,11 +1,11 @@
 // The page build: what the cells hold, paging, and the flags after builds that end, stop or are stopped.
 #include "IndexFixture.h"
 #include "core/Helpers.h"
+#include "fakes/FakeMediaEngine.h"
 #include "runtime/FileSystem.h"
 #include "runtime/VbError.h"
 #include "thumbindex/ThumbLoader.h"
 #include "view/frmMessage.h"
-#include "fakes/FakeMediaEngine.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -19,11 +19,9 @@
 using namespace vedral;
 using namespace vedral::test;
 
-namespace
-{
+namespace {
 
-class PageBuildTest : public IndexTest
-{
+class PageBuildTest : public IndexTest {
 protected:
     int cellNamed(const QString& name)
     {

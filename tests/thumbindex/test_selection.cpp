@@ -6,11 +6,9 @@
 using namespace vedral;
 using namespace vedral::test;
 
-namespace
-{
+namespace {
 
-class SelectionTest : public IndexTest
-{
+class SelectionTest : public IndexTest {
 protected:
     // Folder: a.bmp, b.jpg, c.ico, d.jpeg, e.avi (movie, 20 s), f.avi (movie).
     FrmMain& startOnMixed()

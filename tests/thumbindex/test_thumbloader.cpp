@@ -2,9 +2,9 @@
 // memory, metafiles are converted and drawn on the workers, and a page of such files builds in bounded memory.
 #include "IndexFixture.h"
 #include "imaging/Metafile.h"
+#include "imaging/PictureDecoders.h"
 #include "runtime/VbError.h"
 #include "thumbindex/ThumbLoader.h"
-#include "imaging/PictureDecoders.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -13,8 +13,7 @@
 using namespace vedral;
 using namespace vedral::test;
 
-namespace
-{
+namespace {
 
 struct Bytes {
     QByteArray b;
@@ -113,8 +112,8 @@ QByteArray placeableWmf(const QByteArray& records, int right = 2000, int bottom 
 QByteArray redHalf()
 {
     Bytes r;
-    r.u32(7).u16(0x02FC).u16(0).u16(0x00FF).u16(0).u16(0); // CREATEBRUSHINDIRECT, red
-    r.u32(4).u16(0x012D).u16(0);                           // SELECTOBJECT
+    r.u32(7).u16(0x02FC).u16(0).u16(0x00FF).u16(0).u16(0);  // CREATEBRUSHINDIRECT, red
+    r.u32(4).u16(0x012D).u16(0);                            // SELECTOBJECT
     r.u32(7).u16(0x041B).u16(1000).u16(1000).u16(0).u16(0); // RECTANGLE
     return r.b;
 }
@@ -228,6 +227,6 @@ TEST_F(IndexTest, APageOfBombsAndMetafilesBuildsWithEveryBombReported)
     ASSERT_GE(cell, 0);
     EXPECT_FALSE(x.Image1[cell]->Picture().isEmpty());
     const vb::Picture whole = vb::LoadPicture(wmf);
-    EXPECT_EQ(x.Image1[cell]->Tag, wmf + " / " + vb::singleText(whole.WidthTwips()) + " x " +
-                                       vb::singleText(whole.HeightTwips()));
+    EXPECT_EQ(x.Image1[cell]->Tag,
+              wmf + " / " + vb::singleText(whole.WidthTwips()) + " x " + vb::singleText(whole.HeightTwips()));
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The main window started against fakes (scripted media engines and shell launcher included), with helpers to
 // give it a file list, a window size and pictures of a chosen size.
-#include "mainwindow/StartupFixture.h"
+#include "common/Pictures.h"
 #include "fakes/FakeMediaEngine.h"
 #include "fakes/FakeShellLauncher.h"
+#include "mainwindow/StartupFixture.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
-#include "common/Pictures.h"
 
 #include <QImage>
 #include <QProcess>
@@ -80,7 +80,8 @@ inline const QString& fixtureFolder(QString* error = nullptr)
     if (!tried) {
         tried = true;
         QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral(VEDRAL_SOURCE_DIR "/tests/fixtures/make_fixtures.sh"), dir.path()});
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral(VEDRAL_SOURCE_DIR "/tests/fixtures/make_fixtures.sh"), dir.path()});
         if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
             made = dir.path();
         else

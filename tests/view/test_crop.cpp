@@ -1,8 +1,8 @@
 // The crop tool: arming, the dotted rectangle drawn above the picture with the mouse, its size in
 // millimetres, the thin-rectangle rule, tooltips, the crop popup and the way out.
-#include "mainwindow/StartupFixture.h"
 #include "fakes/FakeMediaEngine.h"
 #include "fakes/FakePopupMenus.h"
+#include "mainwindow/StartupFixture.h"
 #include "runtime/Globals.h"
 #include "runtime/Units.h"
 

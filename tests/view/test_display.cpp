@@ -3,17 +3,17 @@
 #include "ViewFixture.h"
 
 #include "core/Helpers.h"
+#include "fakes/FakeMediaEngine.h"
+#include "fakes/FakeShellLauncher.h"
+#include "imaging/TypeKeyRule.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/TypeFilter.h"
 #include "platform/VlcEngine.h"
-#include "imaging/TypeKeyRule.h"
 #include "view/frmMessage.h"
-#include "fakes/FakeMediaEngine.h"
-#include "fakes/FakeShellLauncher.h"
 
 #include <QElapsedTimer>
-#include <QTest>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 
 using namespace vedral;
@@ -24,14 +24,39 @@ namespace {
 TEST(TypeKeyRule, FoldsAliasesAndTakesTheTextAfterTheLastDotOfTheLastFourCharacters)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Photo.jpeg", "JPG"}, {"a.JPG", "JPG"},   {"clip.a.mpg", "MPEG"}, {"x.mpeg", "MPEG"}, {"song.ra", "RAM"},
-        {"s.rm", "RAM"},       {"s.rmm", "RAM"},   {"s.ram", "RAM"},       {"m.mov", "QT"},    {"m.qt", "QT"},
-        {"a.asf", "ASF"},      {"a.asx", "ASF"},   {"a.lsf", "ASF"},       {"a.lsx", "ASF"},   {"p.pps", "PPT"},
-        {"p.ppt", "PPT"},      {"x.m1v", "MPEG"},   {"README", "ADME"},     {"v.ifo", "IFO"},   {"a.bmp", "BMP"},
-        {"a.rle", "RLE"},      {"c.cur", "CUR"},   {"ab", "AB"},           {"a.b.c", "B.C"},     {".gif", "GIF"},
-        {"", ""},              {"x.mpv2", "MPEG"}, {"name.", ""},
+        {"Photo.jpeg", "JPG"},
+        {"a.JPG", "JPG"},
+        {"clip.a.mpg", "MPEG"},
+        {"x.mpeg", "MPEG"},
+        {"song.ra", "RAM"},
+        {"s.rm", "RAM"},
+        {"s.rmm", "RAM"},
+        {"s.ram", "RAM"},
+        {"m.mov", "QT"},
+        {"m.qt", "QT"},
+        {"a.asf", "ASF"},
+        {"a.asx", "ASF"},
+        {"a.lsf", "ASF"},
+        {"a.lsx", "ASF"},
+        {"p.pps", "PPT"},
+        {"p.ppt", "PPT"},
+        {"x.m1v", "MPEG"},
+        {"README", "ADME"},
+        {"v.ifo", "IFO"},
+        {"a.bmp", "BMP"},
+        {"a.rle", "RLE"},
+        {"c.cur", "CUR"},
+        {"ab", "AB"},
+        {"a.b.c", "B.C"},
+        {".gif", "GIF"},
+        {"", ""},
+        {"x.mpv2", "MPEG"},
+        {"name.", ""},
         // Every MPEG extension that the type filters list as a movie.
-        {"a.mpe", "MPEG"},     {"a.MPV", "MPEG"},  {"a.mp2", "MPEG"},      {"a.mpa", "MPEG"},
+        {"a.mpe", "MPEG"},
+        {"a.MPV", "MPEG"},
+        {"a.mp2", "MPEG"},
+        {"a.mpa", "MPEG"},
     };
     for (auto [name, key] : cases)
         EXPECT_EQ(TypeKeyRule(QString::fromLatin1(name)), QString::fromLatin1(key)) << name;
@@ -45,7 +70,8 @@ TEST(TypeKeyRule, FoldsAliasesAndTakesTheTextAfterTheLastDotOfTheLastFourCharact
 // What the type filters offer as a movie is shown as one, never opened as a picture.
 TEST(TypeKeyRule, EveryListedMovieExtensionIsAMovie)
 {
-    const QStringList patterns = QString::fromLatin1(AllMovPatterns).split(QRegularExpression("[|;]"), Qt::SkipEmptyParts);
+    const QStringList patterns =
+        QString::fromLatin1(AllMovPatterns).split(QRegularExpression("[|;]"), Qt::SkipEmptyParts);
     ASSERT_GE(patterns.size(), 20);
     for (const QString& p : patterns) {
         const QString name = QStringLiteral("clip") + p.mid(1);
@@ -57,7 +83,7 @@ TEST(TypeKeyRule, EveryListedMovieExtensionIsAMovie)
 TEST(DurationText, WholeSecondsHalvesToEvenMinutesWithTwoDigitSeconds)
 {
     const std::pair<double, const char*> cases[] = {
-        {7, "07\""},   {0.4, "00\""},     {9.4, "09\""},     {9.5, "10\""},     {10.5, "10\""}, {42, "42\""},
+        {7, "07\""},    {0.4, "00\""},     {9.4, "09\""},   {9.5, "10\""},    {10.5, "10\""},   {42, "42\""},
         {59.4, "59\""}, {59.5, "1' 00\""}, {60, "1' 00\""}, {185, "3' 05\""}, {205, "3' 25\""}, {3600, "60' 00\""},
     };
     for (auto [s, text] : cases)
@@ -69,8 +95,8 @@ protected:
     // What the status bar says, in one text.
     static QString statusText(FrmMain& f)
     {
-        return f.LabNum->Caption() + "|" + f.LabFil->Caption() + "|" + f.LabSiz->Caption() + "|" +
-               f.LabPix->Caption() + "|" + f.LabZoom->Caption();
+        return f.LabNum->Caption() + "|" + f.LabFil->Caption() + "|" + f.LabSiz->Caption() + "|" + f.LabPix->Caption() +
+               "|" + f.LabZoom->Caption();
     }
 };
 
@@ -82,7 +108,7 @@ struct TypeCase {
     const char* file;
     const char* key;
     Shown shown;
-    const char* dim; // picture size text (before the pixels/cm part), or the movie's duration text
+    const char* dim;  // picture size text (before the pixels/cm part), or the movie's duration text
     const char* icon; // status icon: a frmMessage icon, "self" (the file) or "window" (the program's own)
 };
 
@@ -91,9 +117,13 @@ class EveryType : public DisplayTest, public ::testing::WithParamInterface<TypeC
 vb::Picture iconOf(const QString& which)
 {
     FrmMessage& m = frmMessage();
-    for (auto [name, box] : std::initializer_list<std::pair<const char*, vb::ImageBox*>>{
-             {"ImgJPG", m.ImgJPG}, {"ImgMPG", m.ImgMPG}, {"ImgAvi", m.ImgAvi}, {"ImgASF", m.ImgASF},
-             {"ImgQT", m.ImgQT},   {"ImgRAM", m.ImgRAM}, {"ImgPPT", m.ImgPPT}})
+    for (auto [name, box] : std::initializer_list<std::pair<const char*, vb::ImageBox*>>{{"ImgJPG", m.ImgJPG},
+                                                                                         {"ImgMPG", m.ImgMPG},
+                                                                                         {"ImgAvi", m.ImgAvi},
+                                                                                         {"ImgASF", m.ImgASF},
+                                                                                         {"ImgQT", m.ImgQT},
+                                                                                         {"ImgRAM", m.ImgRAM},
+                                                                                         {"ImgPPT", m.ImgPPT}})
         if (which == QLatin1String(name))
             return box->Picture();
     return {};
@@ -141,7 +171,8 @@ TEST_P(EveryType, IsShownWithItsStatusBarCaptionAndButtons)
         EXPECT_EQ(f.ImgEgg->ToolTipText(), " " + name + "  (" + c.dim + ")  " + g.CurSizeText + " ");
     } else if (c.shown == Shown::Movie) {
         EXPECT_EQ(FrmMainProbe::DimText(f), QString::fromUtf8(c.dim));
-        EXPECT_EQ(f.MediaPlayer1->ToolTipText(), " " + name + "  (" + FrmMainProbe::DimText(f) + ")  " + g.CurSizeText + " ");
+        EXPECT_EQ(f.MediaPlayer1->ToolTipText(),
+                  " " + name + "  (" + FrmMainProbe::DimText(f) + ")  " + g.CurSizeText + " ");
     }
     if (c.shown == Shown::Shell) {
         ASSERT_EQ(shell->calls.size(), 1u);
@@ -210,7 +241,6 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EveryType, ::testing::ValuesIn(everyType), []
     n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
     return n.toStdString();
 });
-
 
 // ---- where the picture goes, stepping, names, full paths --------------------------------------------------------
 
@@ -756,7 +786,6 @@ TEST(FrmMessageIcons, NineHiddenIconsLoadTheWindowHidden)
     }
     m.Unload();
 }
-
 
 // ---- movies on libvlc -------------------------------------------------------------------------------------------
 

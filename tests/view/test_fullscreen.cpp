@@ -1,15 +1,15 @@
 // Full screen: a picture in frmFull (shared picture, scaled to the screen, stepping keys, popup, the way
 // out) and a movie through the player's own full screen, keeping its position and play state.
 #include "ViewFixture.h"
-#include "runtime/MediaPlayer.h"
+#include "fakes/FakeMediaEngine.h"
 #include "fakes/FakePopupMenus.h"
-#include "runtime/WebBrowser.h"
 #include "runtime/CommandButton.h"
 #include "runtime/ImageBox.h"
+#include "runtime/MediaPlayer.h"
 #include "runtime/Timer.h"
+#include "runtime/WebBrowser.h"
 #include "thumbindex/frmIndex.h"
 #include "view/frmFull.h"
-#include "fakes/FakeMediaEngine.h"
 
 #include <QTest>
 
@@ -71,7 +71,8 @@ TEST_F(FullScreenTest, APictureGoesFullScreenSharedScaledToTheScreenAndEscapeBri
     EXPECT_FALSE(full.WebBrowser1->Visible());
     EXPECT_TRUE(full.ImgEgg->Stretch());
     // The tooltip tells the natural size, not the scaled one.
-    EXPECT_TRUE(full.ImgEgg->ToolTipText().startsWith(" a.bmp  (800 x 400)  ")) << full.ImgEgg->ToolTipText().toStdString();
+    EXPECT_TRUE(full.ImgEgg->ToolTipText().startsWith(" a.bmp  (800 x 400)  "))
+        << full.ImgEgg->ToolTipText().toStdString();
 
     // Scaled by the smaller factor and centred.
     const double f1 = std::min(full.Width() / (800.0 * 15), full.Height() / (400.0 * 15));
@@ -95,9 +96,9 @@ TEST_F(FullScreenTest, CentringPutsAControlLargerThanTheWindowAtZero)
     const struct {
         float w, h, left, top;
     } cases[] = {
-        {15360, 7680, 0, 1920},       // 1024 x 512 on 1024 x 768: 128 pixels from the top
-        {20000, 5000, 0, 3260},       // wider than the window
-        {3000, 20000, 6180, 0},       // taller than the window
+        {15360, 7680, 0, 1920}, // 1024 x 512 on 1024 x 768: 128 pixels from the top
+        {20000, 5000, 0, 3260}, // wider than the window
+        {3000, 20000, 6180, 0}, // taller than the window
         {15360, 11520, 0, 0},
     };
     for (const auto& c : cases) {
@@ -120,7 +121,7 @@ TEST_F(FullScreenTest, SteppingKeysShowTheNextOrPreviousFileInFullScreenAndOther
         bool swallowed;
     } steps[] = {
         {vb::vbKeySpace, "b.bmp", true},  {vb::vbKeyPageDown, "c.bmp", true}, {vb::vbKeyUp, "b.bmp", true},
-        {vb::vbKeyPageUp, "a.bmp", true}, {vb::vbKeyDown, "b.bmp", true},      {'X', "b.bmp", false},
+        {vb::vbKeyPageUp, "a.bmp", true}, {vb::vbKeyDown, "b.bmp", true},     {'X', "b.bmp", false},
     };
     for (const auto& s : steps) {
         int key = s.key;

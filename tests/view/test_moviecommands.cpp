@@ -3,10 +3,10 @@
 #include "view/ViewFixture.h"
 
 #include "common/ModalDriver.h"
+#include "fakes/FakeMediaEngine.h"
 #include "operations/TechRen.h"
 #include "platform/ShellFileOps.h"
 #include "view/frmMessage.h"
-#include "fakes/FakeMediaEngine.h"
 
 #include <QTest>
 

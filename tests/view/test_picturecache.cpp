@@ -2,9 +2,9 @@
 // that changed since, and the cache never holds more than its bound.
 #include "ViewFixture.h"
 
+#include "common/Pictures.h"
 #include "runtime/VbError.h"
 #include "view/PictureCache.h"
-#include "common/Pictures.h"
 
 #include <QBuffer>
 
@@ -131,8 +131,8 @@ TEST_F(PictureCacheTest, AFileChangedWhileItIsDecodedAheadIsNotHeld)
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(pixelOf(p), QColor(Qt::blue).rgb() & 0xFFFFFF);
     // Now held: the next load is the same picture without a decode.
-    EXPECT_TRUE(cache.load(a, [&](const QString&) -> vb::Picture { throw std::runtime_error("decoded again"); })
-                    .sameAs(p));
+    EXPECT_TRUE(
+        cache.load(a, [&](const QString&) -> vb::Picture { throw std::runtime_error("decoded again"); }).sameAs(p));
 }
 
 TEST_F(PictureCacheTest, NeverHoldsMoreThanItsBoundWhateverIsAskedAndDecoding)

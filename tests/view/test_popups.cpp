@@ -1,10 +1,10 @@
 // The viewer mouse: the viewer popup's picture and movie variants as state tables, the crop popup, the
 // Shell Open rule, panning a picture larger than the view, the background relays and the player's events.
+#include "fakes/FakeMediaEngine.h"
 #include "fakes/FakePopupMenus.h"
 #include "thumbindex/frmIndex.h"
 #include "view/ViewFixture.h"
 #include "view/frmFull.h"
-#include "fakes/FakeMediaEngine.h"
 
 #include <QTest>
 
@@ -97,10 +97,9 @@ protected:
     FakePopupMenus* popups = nullptr;
 };
 
-const std::vector<std::string> fileCommands = {"mnuPrint", "mnuClipboard", "mnusepx", "mnuWall", "mnuRemoveWall",
-                                               "mnuMove",  "mnusep",       "mnuGlobal", "mnusep99", "SFRename",
-                                               "SFDelete", "SFInfo",       "mnusepw", "mnufit",  "mnuFull",
-                                               "mnuZoom",  "mnuSave"};
+const std::vector<std::string> fileCommands = {
+    "mnuPrint", "mnuClipboard", "mnusepx", "mnuWall", "mnuRemoveWall", "mnuMove", "mnusep",  "mnuGlobal", "mnusep99",
+    "SFRename", "SFDelete",     "SFInfo",  "mnusepw", "mnufit",        "mnuFull", "mnuZoom", "mnuSave"};
 
 } // namespace
 
@@ -118,10 +117,10 @@ TEST_F(PopupTest, PicturePopupOffersTheFileCommandsWithFullScreenAsDefaultAndKee
 
     // Menu order, separators included.
     const std::vector<std::string> expected = {
-        "mnuFullScreen", "mnusep0",  "mnuMove",   "mnuSave",   "mnuPrint",  "mnuClipboard", "mnuShellOpen",
-        "mnuShellEdit",  "mnusepx",  "mnuAdd",    "mnuRemove", "mnuGlobal", "mnusep",       "mnuWall",
-        "mnuRemoveWall", "mnusepw",  "mnuZoom",   "mnuFull",   "mnufit",    "mnusep99",     "SFRename",
-        "SFDelete",      "SFInfo"};
+        "mnuFullScreen", "mnusep0",      "mnuMove",       "mnuSave",  "mnuPrint",  "mnuClipboard",
+        "mnuShellOpen",  "mnuShellEdit", "mnusepx",       "mnuAdd",   "mnuRemove", "mnuGlobal",
+        "mnusep",        "mnuWall",      "mnuRemoveWall", "mnusepw",  "mnuZoom",   "mnuFull",
+        "mnufit",        "mnusep99",     "SFRename",      "SFDelete", "SFInfo"};
     EXPECT_EQ(visibleTopItems(), expected);
     EXPECT_EQ(flags("mnuFullScreen"), "ved");
     EXPECT_EQ(last().item("mnuFullScreen")->caption, "Full Screen");
@@ -161,26 +160,35 @@ TEST_F(PopupTest, GifAnimateIsOfferedOnlyForGifsAndFollowsTheCheckBox)
 TEST_F(PopupTest, ShellOpenIsHiddenOnlyForTheTypesThisProgramIsRegisteredFor)
 {
     using F = bool ProgramState::*;
-    const F allFlags[] = {&ProgramState::LinkedJPG, &ProgramState::LinkedBMP, &ProgramState::LinkedGIF,
-                          &ProgramState::LinkedWMF, &ProgramState::LinkedEMF, &ProgramState::LinkedCUR,
+    const F allFlags[] = {&ProgramState::LinkedJPG, &ProgramState::LinkedBMP,  &ProgramState::LinkedGIF,
+                          &ProgramState::LinkedWMF, &ProgramState::LinkedEMF,  &ProgramState::LinkedCUR,
                           &ProgramState::LinkedRLE, &ProgramState::LinkedMPEG, &ProgramState::LinkedAVI,
-                          &ProgramState::LinkedIVF, &ProgramState::LinkedQT,  &ProgramState::LinkedASF,
+                          &ProgramState::LinkedIVF, &ProgramState::LinkedQT,   &ProgramState::LinkedASF,
                           &ProgramState::LinkedRAM};
     struct Case {
         const char* type;
-        F own;          // the type's flag, or nullptr
-        bool ownOn;     // that flag's value; every other flag takes the opposite
+        F own;      // the type's flag, or nullptr
+        bool ownOn; // that flag's value; every other flag takes the opposite
         bool hidden;
     } cases[] = {
-        {"JPG", &ProgramState::LinkedJPG, true, true},   {"JPG", &ProgramState::LinkedJPG, false, false},
-        {"BMP", &ProgramState::LinkedBMP, true, true},   {"GIF", &ProgramState::LinkedGIF, true, true},
-        {"WMF", &ProgramState::LinkedWMF, true, true},   {"EMF", &ProgramState::LinkedEMF, true, true},
-        {"CUR", &ProgramState::LinkedCUR, true, true},   {"MPEG", &ProgramState::LinkedMPEG, true, true},
-        {"AVI", &ProgramState::LinkedAVI, true, true},   {"IVF", &ProgramState::LinkedIVF, true, true},
-        {"QT", &ProgramState::LinkedQT, true, true},     {"ASF", &ProgramState::LinkedASF, true, true},
-        {"RAM", &ProgramState::LinkedRAM, true, true},   {"RAM", &ProgramState::LinkedRAM, false, false},
-        {"RLE", &ProgramState::LinkedRLE, true, false},  {"ICO", nullptr, false, false},
-        {"PPT", nullptr, false, false},                  {"IFO", nullptr, false, false},
+        {"JPG", &ProgramState::LinkedJPG, true, true},
+        {"JPG", &ProgramState::LinkedJPG, false, false},
+        {"BMP", &ProgramState::LinkedBMP, true, true},
+        {"GIF", &ProgramState::LinkedGIF, true, true},
+        {"WMF", &ProgramState::LinkedWMF, true, true},
+        {"EMF", &ProgramState::LinkedEMF, true, true},
+        {"CUR", &ProgramState::LinkedCUR, true, true},
+        {"MPEG", &ProgramState::LinkedMPEG, true, true},
+        {"AVI", &ProgramState::LinkedAVI, true, true},
+        {"IVF", &ProgramState::LinkedIVF, true, true},
+        {"QT", &ProgramState::LinkedQT, true, true},
+        {"ASF", &ProgramState::LinkedASF, true, true},
+        {"RAM", &ProgramState::LinkedRAM, true, true},
+        {"RAM", &ProgramState::LinkedRAM, false, false},
+        {"RLE", &ProgramState::LinkedRLE, true, false},
+        {"ICO", nullptr, false, false},
+        {"PPT", nullptr, false, false},
+        {"IFO", nullptr, false, false},
     };
     FrmMain& f = onPicture();
     for (const Case& c : cases) {
@@ -240,8 +248,8 @@ TEST_F(PopupTest, MoviePopupInThePlayersFullScreenOffersRestoreAndOnlyTheMovieCo
     EXPECT_TRUE(G().FullScreenOn) << "recomputed from the player";
     EXPECT_EQ(last().item("mnuFullScreen")->caption, "Restore");
     EXPECT_EQ(flags("mnuFullScreen"), "ved");
-    const std::vector<std::string> expected = {"mnuFullScreen", "mnusep0", "mnuPlay", "mnuStop", "mnusepp",
-                                               "mnuShellOpen", "mnuShellEdit", "mnuAdd", "mnuRemove"};
+    const std::vector<std::string> expected = {"mnuFullScreen", "mnusep0",      "mnuPlay", "mnuStop",  "mnusepp",
+                                               "mnuShellOpen",  "mnuShellEdit", "mnuAdd",  "mnuRemove"};
     EXPECT_EQ(visibleTopItems(), expected);
 
     // A right press on the toolbar while the movie is shown: the picture variant with the movie commands,
@@ -381,11 +389,11 @@ TEST_F(PopupTest, ReleasingAPanMovesThePictureByTheDragWithinTheWindowsBounds)
     struct Case {
         float dx, dy, left, top;
     } cases[] = {
-        {-300, -200, -200, 2700},             // a short drag: just moved
-        {10000, 0, 9000 - 250, 2900},         // far right: the left edge at W - 250
-        {-30000, 0, 150 - 12000, 2900},       // far left: the right edge at 150
-        {0, -30000, 100, 3000 - 9000},        // far up: the bottom edge at 3000
-        {0, 30000, 100, 7000 - 810},          // far down: the top at H - 810
+        {-300, -200, -200, 2700},       // a short drag: just moved
+        {10000, 0, 9000 - 250, 2900},   // far right: the left edge at W - 250
+        {-30000, 0, 150 - 12000, 2900}, // far left: the right edge at 150
+        {0, -30000, 100, 3000 - 9000},  // far up: the bottom edge at 3000
+        {0, 30000, 100, 7000 - 810},    // far down: the top at H - 810
     };
     for (const Case& c : cases) {
         f.ImgEgg->Move(100, 2900);

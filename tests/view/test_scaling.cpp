@@ -134,9 +134,9 @@ TEST_F(ScalingTest, FitEnlargesASmallPictureAndReducesALargeOne)
     };
     // 9000 x 9000 window: the fit area is 8800 x 5440 twips.
     const Case cases[] = {
-        {100, 50, 587, " 587% ", 8800, 4400, 6},  // enlarged, width decides
+        {100, 50, 587, " 587% ", 8800, 4400, 6},     // enlarged, width decides
         {2000, 1000, 29, "  29% ", 8800, 4400, 129}, // reduced, width decides
-        {100, 200, 181, " 181% ", 2720, 5440, 21},    // enlarged, height decides
+        {100, 200, 181, " 181% ", 2720, 5440, 21},   // enlarged, height decides
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
@@ -154,7 +154,8 @@ TEST_F(ScalingTest, FitEnlargesASmallPictureAndReducesALargeOne)
         EXPECT_TRUE(f.ImgEgg->Picture().sameAs(shown));
         EXPECT_NEAR(f.ImgEgg->Left(), (9000 - c.width) / 2 - 50, 0.5);
         EXPECT_NEAR(f.ImgEgg->Top(), 2850 + (5440 - c.height) / 2, 0.5);
-        EXPECT_EQ(FrmMainProbe::DimText(f), QStringLiteral("%1 x %2 (%3 pixels/cm)").arg(c.w).arg(c.h).arg(c.pixelsPerCm));
+        EXPECT_EQ(FrmMainProbe::DimText(f),
+                  QStringLiteral("%1 x %2 (%3 pixels/cm)").arg(c.w).arg(c.h).arg(c.pixelsPerCm));
         EXPECT_EQ(f.LabPix->Caption(), " " + FrmMainProbe::DimText(f) + " ");
         EXPECT_FLOAT_EQ(rightEdge(f), right);
 
