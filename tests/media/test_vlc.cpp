@@ -142,10 +142,11 @@ TEST_P(VlcClip, LoadsPlaysPausesSeeksStopsAndEnds)
     playing.start();
     p->StartPlay();
     QTest::qWait(300);
-    // Played on from 1 s: never further than the time that went by (a loaded machine may take longer).
+    // Played on from 1 s, short of the end; a seek may land on the next key frame (up to 0.75 s on), and a
+    // loaded machine may let more time go by than was waited.
     const double at = p->PlayPosition();
     EXPECT_GE(at, 1.0);
-    EXPECT_LE(at, 1.0 + playing.elapsed() / 1000.0 + 0.15);
+    EXPECT_LT(at, std::max(1.9, 1.0 + 0.75 + playing.elapsed() / 1000.0));
 
     p->StopPlay();
     EXPECT_EQ(p->PlayerState(), 0);
