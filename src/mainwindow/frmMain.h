@@ -196,8 +196,7 @@ public:
     void MediaPlayer1_MouseMove(int Button, int Shift, float X, float Y);
     void MediaPlayer1_MouseUp(int Button, int Shift, float X, float Y);
 
-    // Commands the keys, the viewer mouse and the crop popup call; their own code fills them in
-    // (CommandStubs.cpp until then).
+    // Commands the keys, the viewer mouse and the crop popup call.
     void SFDelete_Click();
     void SFRename_Click();
     void SFInfo_Click();
