@@ -32,12 +32,9 @@ list_is_whole() {
 start_and_close() {
     e2e_run_vedral "$bin"
     local main
-    main=$(e2e_wait_window ".*Vedral.*") || e2e_fail "the main window did not appear"
-    for _ in $(seq 1 50); do
-        xdotool search --onlyvisible --name "^ /" >/dev/null 2>&1 && break
-        sleep 0.2
-    done
-    sleep 1
+    # By the picture it shows: the index window too is named " Vedral" until it has its folder.
+    main=$(e2e_wait_window " a.bmp  - Vedral ") || e2e_fail "the main window did not show a.bmp"
+    e2e_wait_window " $pics" >/dev/null || e2e_fail "the index window did not show the folder"
     wmctrl -i -c "$main" || e2e_fail "cannot ask the main window to close"
 }
 
