@@ -5,6 +5,12 @@ E2E_SHOT_DIR="${E2E_SHOT_DIR:-}" # screenshots go there when it is set
 
 e2e_fail() {
     echo "E2E FAIL: $*" >&2
+    # What the window manager was doing: a window it does not manage never becomes active.
+    if [ -n "${E2E_WM_PID:-}" ]; then
+        kill -0 "$E2E_WM_PID" 2>/dev/null && echo "window manager: running" >&2 || echo "window manager: gone" >&2
+        [ -s "$E2E_TMP/openbox.log" ] && tail -5 "$E2E_TMP/openbox.log" >&2
+        echo "active: $(xprop -root _NET_ACTIVE_WINDOW 2>&1)" >&2
+    fi
     [ -n "${E2E_SHOT_DIR:-}" ] && import -display "$DISPLAY" -window root "$E2E_SHOT_DIR/failure.png" 2>/dev/null
     exit 1
 }
