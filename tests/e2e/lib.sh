@@ -25,23 +25,22 @@ e2e_cleanup() {
 e2e_start_x() {
     E2E_TMP=$(mktemp -d)
     trap e2e_cleanup EXIT
-    local n
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-        E2E_X_PID=$!
-        export DISPLAY=":$n"
-        local i
-        for i in $(seq 1 50); do
-            xdpyinfo >/dev/null 2>&1 && break
-            sleep 0.1
-        done
-        if xdpyinfo >/dev/null 2>&1; then
-            break
-        fi
+    local n i
+    # The server picks a free display itself and names it once it takes connections: two checks starting at
+    # once never share one.
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_X_PID=$!
+    for i in $(seq 1 100); do
+        [ -s "$E2E_TMP/display" ] && break
+        kill -0 "$E2E_X_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    n=$(head -n1 "$E2E_TMP/display" 2>/dev/null)
+    if [ -z "$n" ]; then
         kill "$E2E_X_PID" 2>/dev/null
         E2E_X_PID=""
-    done
+    fi
+    export DISPLAY=":$n"
     [ -n "${E2E_X_PID:-}" ] || e2e_fail "no X server"
     openbox >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
