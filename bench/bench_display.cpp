@@ -1,6 +1,7 @@
 // A 6000 x 4000 JPEG: a plain decode of the file, the display from Mostra_Image to the picture on screen, and one
 // zoom step on the shown picture (painted). A zoom step must cost under a tenth of the decode: scaling never
 // decodes or resamples the file again.
+#include "BenchServices.h"
 #include "common/TestEnv.h"
 #include "core/State.h"
 #include "fakes/FakeHelpViewer.h"
@@ -47,12 +48,7 @@ void makePicture()
 
 FrmMain& startMain()
 {
-    auto s = std::make_unique<MemorySettingsStore>();
-    s->data[QStringLiteral("UserDef")][QStringLiteral("Language")] = QStringLiteral("EN");
-    setSettingsStore(std::move(s));
-    setWorkArea(std::make_unique<FakeWorkArea>());
-    setMessageBoxes(std::make_unique<FakeMessageBoxes>());
-    setHelpViewer(std::make_unique<FakeHelpViewer>());
+    vedral::bench::installHeadlessServices();
     FrmMain& f = frmMain();
     FrmMainProbe::SkipResize(f) = true;
     f.Move(f.Left(), f.Top(), 12000, 9000);

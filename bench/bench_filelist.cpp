@@ -1,5 +1,6 @@
 // The folder file list on a folder of 20,000 files of which 2,000 match, beside a plain read of the
 // same folder. The list build should stay within 5x of the read.
+#include "BenchServices.h"
 #include "common/TestEnv.h"
 #include "core/State.h"
 #include "fakes/FakeHelpViewer.h"
@@ -41,12 +42,7 @@ void makeFolder()
 
 void startMain()
 {
-    auto s = std::make_unique<MemorySettingsStore>();
-    s->data[QStringLiteral("UserDef")][QStringLiteral("Language")] = QStringLiteral("EN");
-    setSettingsStore(std::move(s));
-    setWorkArea(std::make_unique<FakeWorkArea>());
-    setMessageBoxes(std::make_unique<FakeMessageBoxes>());
-    setHelpViewer(std::make_unique<FakeHelpViewer>());
+    vedral::bench::installHeadlessServices();
     frmMain();
 }
 

@@ -3,6 +3,7 @@
 // takes); the first picture shown on opening a file in a folder of 100,000 entries (both lists and the display);
 // and one 6000 x 4000 JPEG shown and painted with nothing decoded ahead.
 #include "BenchFixtures.h"
+#include "BenchServices.h"
 #include "common/TestEnv.h"
 #include "core/State.h"
 #include "fakes/FakeHelpViewer.h"
@@ -28,12 +29,7 @@ vedral::test::TestEnv* env = nullptr;
 
 FrmMain& startMain()
 {
-    auto s = std::make_unique<MemorySettingsStore>();
-    s->data[QStringLiteral("UserDef")][QStringLiteral("Language")] = QStringLiteral("EN");
-    setSettingsStore(std::move(s));
-    setWorkArea(std::make_unique<FakeWorkArea>());
-    setMessageBoxes(std::make_unique<FakeMessageBoxes>());
-    setHelpViewer(std::make_unique<FakeHelpViewer>());
+    vedral::bench::installHeadlessServices();
     FrmMain& f = frmMain();
     FrmMainProbe::SkipResize(f) = true;
     f.Move(f.Left(), f.Top(), 15000, 11000);
