@@ -1,8 +1,8 @@
 #include "core/FileOps.h"
 
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "core/WindowRegistry.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ShellFileOps.h"
@@ -120,8 +120,7 @@ void releaseCellPlayer(MediaPlayer* player, const QString& path)
 void ReleaseMovieFile(const QString& path)
 {
     if (G().MovieShown) {
-        const auto& player = mainWindowAccess().moviePlayer;
-        MediaPlayer* main = player ? player() : nullptr;
+        MediaPlayer* main = mainWindowLoaded() ? mainWindow().MediaPlayer1 : nullptr;
         if (main && main->MovieFile() == path) {
             vb::ignoringErrors([&] { main->setPlayerFlag1020(false); });
             vb::ignoringErrors([&] { main->StopPlay(); });

@@ -1,7 +1,7 @@
 #include "core/Localize.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "core/WindowRegistry.h"
 #include "runtime/Controls.h"
 #include "runtime/DirListBox.h"
 #include "runtime/DriveListBox.h"
@@ -228,8 +228,8 @@ vb::MenuItem* menuItemOf(vb::Form& window, const QString& name)
     auto it = menuLookups().find(window.Name());
     if (it != menuLookups().end() && it->second)
         return it->second(name);
-    const auto& mainItem = mainWindowAccess().menuItem;
-    return mainItem ? mainItem(window, name) : nullptr;
+    auto* main = dynamic_cast<MainWindow*>(&window);
+    return main ? main->menu(name) : nullptr;
 }
 
 // The caption that the main window's item has now; null when the main window is not loaded or lacks it.
@@ -239,8 +239,8 @@ const QString* mainItemCaption(const QString& name)
     auto it = menuLookups().find(QStringLiteral("frmMain"));
     if (it != menuLookups().end() && it->second)
         item = it->second(name);
-    else if (vb::Form* main = mainWindowAccess().window ? mainWindowAccess().window() : nullptr)
-        item = mainWindowAccess().menuItem ? mainWindowAccess().menuItem(*main, name) : nullptr;
+    else if (MainWindow* main = mainWindowIfMade())
+        item = main->menu(name);
     return item ? &item->Caption : nullptr;
 }
 

@@ -4,22 +4,16 @@
 #include <QString>
 #include <functional>
 
-namespace vb {
-class Form;
-class MenuItem;
-} // namespace vb
-
 namespace vedral {
 
-class MediaPlayer;
+class MainWindow;
 
 struct MainWindowAccess {
-    // The main window's movie control while the window is loaded, else null.
-    std::function<MediaPlayer*()> moviePlayer;
+    // The main window, made when none exists yet; whether it is loaded.
+    std::function<MainWindow&()> main;
+    std::function<bool()> loaded;
     // The main window while it exists (loaded or not), else null.
-    std::function<vb::Form*()> window;
-    // The menu item of that name when the form is a main window; null for other forms and unknown names.
-    std::function<vb::MenuItem*(vb::Form& form, const QString& name)> menuItem;
+    std::function<MainWindow*()> window;
 };
 
 void registerMainWindow(MainWindowAccess access);

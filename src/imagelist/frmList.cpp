@@ -3,11 +3,11 @@
 #include "core/FileOps.h"
 #include "core/Helpers.h"
 #include "core/Localize.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/WindowSeam.h"
 #include "imaging/TypeKeyRule.h"
-#include "mainwindow/frmMain.h"
 #include "operations/FileInfo.h"
 #include "operations/TechRen.h"
 #include "platform/FileDialogs.h"
@@ -34,15 +34,15 @@ vb::FormRef<FrmList> g_frmList;
 const QString kSection = QStringLiteral("Favor");
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
-FrmMain* mainIfLoaded() { return frmMainLoaded() ? &frmMain() : nullptr; }
+MainWindow* mainIfLoaded() { return mainWindowLoaded() ? &mainWindow() : nullptr; }
 
 QString shownPath() { return G().CurFolder + QLatin1Char('/') + G().CurFile; }
 
 void blankMainViewer()
 {
-    if (!frmMainLoaded())
+    if (!mainWindowLoaded())
         return;
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     for (QWidget* w : std::initializer_list<QWidget*>{m.MediaPlayer1, m.ImgEgg, m.WebBrowser1, m.LabNum, m.LabFil,
                                                       m.LabSiz, m.LabPix, m.LabZoom})
         if (w)
@@ -51,8 +51,8 @@ void blankMainViewer()
 
 void refreshMain()
 {
-    if (frmMainLoaded())
-        frmMain().cmdRefr_Click();
+    if (mainWindowLoaded())
+        mainWindow().cmdRefr_Click();
 }
 } // namespace
 
@@ -223,7 +223,7 @@ void FrmList::LoadFavorList()
             cmdAll->setEnabled_(true);
             setBatchButtons(true);
             Check1->setEnabled_(true);
-            if (FrmMain* m = mainIfLoaded())
+            if (MainWindow* m = mainIfLoaded())
                 m->cmdList->setEnabled_(true);
         }
     }
@@ -283,13 +283,13 @@ float FrmList::rowMeasure() const
 void FrmList::Form_Load()
 {
     setCaption(QStringLiteral(" Vedral "));
-    if (FrmMain* m = mainIfLoaded())
+    if (MainWindow* m = mainIfLoaded())
         setLeft(m->Left() + m->Width() + 150);
     SetCaptions(*this);
     fitButtons();
     SetToolTips(*this, G().ShowTips ? -1 : 0);
     HelpContextID = 103;
-    if (FrmMain* m = mainIfLoaded())
+    if (MainWindow* m = mainIfLoaded())
         setTop(m->Top() + 470);
     cmdRemove->setEnabled_(false);
     cmdAll->setEnabled_(false);
@@ -409,7 +409,7 @@ void FrmList::cmdRemove_Click()
         return;
     const QString p = ListImage->List(ListClickIndex);
     if (p == shownPath())
-        if (FrmMain* m = mainIfLoaded())
+        if (MainWindow* m = mainIfLoaded())
             m->cmdAdd->setEnabled_(true);
     ListImage->RemoveItem(ListClickIndex);
     ListClickIndex = ListImage->ListIndex();
@@ -427,7 +427,7 @@ void FrmList::cmdAll_Click()
         MarkInIndex(ListImage->List(i), false);
     ListImage->Clear();
     disableAllForEmpty();
-    if (FrmMain* m = mainIfLoaded())
+    if (MainWindow* m = mainIfLoaded())
         m->cmdAdd->setEnabled_(true);
     LabSel->setCaption(QString());
 }
@@ -592,7 +592,7 @@ void FrmList::cmdDel_Click()
     vb::DoEvents();
     LabSel->setCaption(SelectedSizeText());
     if (G().CycleOn)
-        if (FrmMain* m = mainIfLoaded()) {
+        if (MainWindow* m = mainIfLoaded()) {
             m->TimerImage->setInterval(G().SlideSeconds * 1000);
             m->TimerImage->setEnabled(true);
         }
@@ -608,8 +608,8 @@ void FrmList::mnuOpen_Click()
         return;
     const QString p = ListImage->List(ListClickIndex);
     if (FileExists(p)) {
-        frmMain().Mostra_Image(false, p, QString(), true, 0);
-        vb::ignoringErrors([] { frmMain().activateWindow(); });
+        mainWindow().Mostra_Image(false, p, QString(), true, 0);
+        vb::ignoringErrors([] { mainWindow().activateWindow(); });
     } else {
         askMissing(ListClickIndex, false);
     }

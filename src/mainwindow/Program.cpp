@@ -1,6 +1,6 @@
 #include "mainwindow/Program.h"
+#include "core/Icons.h"
 #include "core/State.h"
-#include "mainwindow/Icons.h"
 #include "mainwindow/Registrations.h"
 #include "mainwindow/frmMain.h"
 #include "platform/HelpViewer.h"

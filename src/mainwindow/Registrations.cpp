@@ -12,12 +12,9 @@ void registerLayers()
     installPlatformServices();
     setWallpaperLanguage([] { return G().LangCode; });
     registerMainWindow({
-        .moviePlayer = []() -> MediaPlayer* { return frmMainLoaded() ? frmMain().MediaPlayer1 : nullptr; },
-        .window = []() -> vb::Form* { return frmMainRef().get(); },
-        .menuItem = [](vb::Form& form, const QString& name) -> vb::MenuItem* {
-            auto* main = dynamic_cast<FrmMain*>(&form);
-            return main ? main->menu(name) : nullptr;
-        },
+        .main = []() -> MainWindow& { return frmMain(); },
+        .loaded = [] { return frmMainLoaded(); },
+        .window = []() -> MainWindow* { return frmMainRef().get(); },
     });
 }
 

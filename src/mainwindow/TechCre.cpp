@@ -1,8 +1,8 @@
 #include "mainwindow/TechCre.h"
 #include "core/Helpers.h"
+#include "core/Icons.h"
 #include "core/Localize.h"
 #include "core/State.h"
-#include "mainwindow/Icons.h"
 #include "runtime/Globals.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "mainwindow/frmMain.h"
 #include "associations/TechLink.h"
+#include "core/Icons.h"
 #include "core/LinkedTypes.h"
 #include "core/State.h"
 #include "core/WindowSeam.h"
 #include "imaging/PictureDecoders.h"
 #include "mainwindow/FolderBrowsing.h"
-#include "mainwindow/Icons.h"
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/Slideshow.h"
 #include "view/CropTool.h"
@@ -25,7 +25,7 @@ FrmMain& frmMain() { return g_frmMain(); }
 bool frmMainLoaded() { return g_frmMain.IsLoaded(); }
 
 FrmMain::FrmMain()
-    : vb::Form(QStringLiteral("frmMain")), crop_(std::make_unique<CropTool>(*this)),
+    : MainWindow(QStringLiteral("frmMain")), crop_(std::make_unique<CropTool>(*this)),
       mouse_(std::make_unique<ViewerMouse>(*this)), slideshow_(std::make_unique<Slideshow>(*this)),
       browsing_(std::make_unique<FolderBrowsing>(*this))
 {

@@ -1,15 +1,6 @@
 #pragma once
 // The main window: toolbar frame with the folder browsing controls, the view area and the status bar.
-#include "runtime/Controls.h"
-#include "runtime/DirListBox.h"
-#include "runtime/DriveListBox.h"
-#include "runtime/Form.h"
-#include "runtime/ImageBox.h"
-#include "runtime/LineOverlay.h"
-#include "runtime/MediaPlayer.h"
-#include "runtime/Menu.h"
-#include "runtime/Timer.h"
-#include "runtime/WebBrowser.h"
+#include "core/MainWindow.h"
 
 #include <array>
 #include <memory>
@@ -21,72 +12,13 @@ class FolderBrowsing;
 class Slideshow;
 class ViewerMouse;
 
-class FrmMain : public vb::Form {
+class FrmMain : public MainWindow {
     Q_OBJECT
 public:
     FrmMain();
     ~FrmMain() override;
 
-    // Toolbar.
-    vb::Frame* FraFondoTop = nullptr;
-    vb::Frame* Frame1 = nullptr;
-    vb::ComboBox* CboURL = nullptr;
-    vb::CommandButton* cmdClear = nullptr;
-    vb::DriveListBox* Drive1 = nullptr;
-    vb::DirListBox* Dir1 = nullptr;
-    vb::CommandButton* cmdUp = nullptr;
-    vb::ComboBox* CboType = nullptr;
-    std::array<vb::OptionButton*, 2> Option1{};
-    vb::CheckBox* chkAnim = nullptr;
-    vb::CheckBox* ChkAuto = nullptr;
-    vb::CheckBox* ChkCicle = nullptr;
-    vb::TextBox* txtTime = nullptr;
-    vb::ScrollBar* HScroll1 = nullptr;
-    vb::CommandButton* cmdBack = nullptr;
-    vb::CommandButton* cmdNext = nullptr;
-    vb::CommandButton* cmdRefr = nullptr;
-    vb::CommandButton* cmdIndex = nullptr;
-    vb::CommandButton* cmdExpand = nullptr;
-    vb::CommandButton* cmdReduce = nullptr;
-    vb::CommandButton* cmdRitaglia = nullptr;
-    vb::CommandButton* cmdSave = nullptr;
-    vb::CommandButton* cmdClip = nullptr;
-    vb::CommandButton* cmdPrint = nullptr;
-    vb::CommandButton* cmdGrab = nullptr;
-    vb::CommandButton* cmdAdd = nullptr;
-    vb::CommandButton* cmdList = nullptr;
-    vb::CommandButton* cmdLink = nullptr;
-    vb::CommandButton* cmdHelp = nullptr;
-    vb::CommandButton* cmdAbout = nullptr;
-    vb::CommandButton* cmdTrucco = nullptr;
-
-    // View area.
-    vb::ImageBox* ImgEgg = nullptr;
-    vedral::WebBrowser* WebBrowser1 = nullptr;   // browser control (animated GIFs)
-    vedral::MediaPlayer* MediaPlayer1 = nullptr; // media-player control
-    vb::LineOverlay* CropLines = nullptr;
-    vb::Line LinOrizTop, LinOrizBot, LinVertLef, LinVertRig;
-    vb::Label* LabMis = nullptr;
-
-    // Status bar.
-    vb::Frame* FraFondoBot = nullptr;
-    vb::Label* LabNum = nullptr;
-    vb::Label* LabFil = nullptr;
-    vb::Label* LabSiz = nullptr;
-    vb::Label* LabPix = nullptr;
-    vb::Label* LabZoom = nullptr;
-    vb::ImageBox* ImgTyp = nullptr;
-
-    // Hidden scratch pictures and the slideshow timer.
-    vb::ImageBox* ImgWall = nullptr;
-    vb::PictureBox* Picture1 = nullptr;
-    vb::Timer* TimerImage = nullptr;
-
-    // Popup menus.
-    vb::MenuItem SFPOPUP{QStringLiteral("SFPOPUP")};
-    vb::MenuItem DIRPOPUP{QStringLiteral("DIRPOPUP")};
-    vb::MenuItem SFCrop{QStringLiteral("SFCrop")};
-    vb::MenuItem* menu(const QString& name);
+    vb::MenuItem* menu(const QString& name) override;
 
     // Start-up.
     void Form_Load() override;
@@ -107,17 +39,18 @@ public:
     void cmdHelp_Click();
     void Carica_URL();
     bool Testa_CDRom(const QString& path);
-    void Carica_ListaImages(QString StartFile); // by value: callers pass g.CurFile, which the scan overwrites
-    void Mostra_Image(bool Back, const QString& FileName, const QString& Source, bool FullPath, double StartPos);
+    void Carica_ListaImages(QString StartFile) override; // by value: callers pass g.CurFile, which the scan overwrites
+    void Mostra_Image(bool Back, const QString& FileName, const QString& Source, bool FullPath,
+                      double StartPos) override;
     // Hides the picture, the browser and the player, letting the player's file go.
     void ClearView();
     // The file the player holds ("" when none).
     QString MovieFileOfPlayer() const;
     // The folder the file list was read from.
-    const QString& listFolder() const { return ListFolder; }
+    const QString& listFolder() const override { return ListFolder; }
 
     // What the shell answered when a folder was explored (from here or from the index window).
-    void noteExplored(int shellResult);
+    void noteExplored(int shellResult) override;
 
     // Drives and folder change.
     bool Testa_CDPronto(const QString& DriveText);
@@ -140,7 +73,7 @@ public:
     void RestoreDriveList(const QString& drive);
 
     // Type-filter change and the program-wide refresh.
-    void cmdRefr_Click();
+    void cmdRefr_Click() override;
 
     // Stepping and the slideshow.
     void cmdNext_Click();
@@ -148,8 +81,8 @@ public:
     void TimerImage_Timer();
     void Frame1_Click();
     // Pause: interval 0 and disabled. Restart: the slideshow interval and enabled, only while CycleOn.
-    void PauseSlideshow();
-    void RestartSlideshow();
+    void PauseSlideshow() override;
+    void RestartSlideshow() override;
 
     // What the program last opened through the shell. A slideshow tick is skipped while Vedral is not the
     // active application and that was a presentation or a folder (a program of the desktop is in front).
@@ -204,9 +137,9 @@ public:
     // Shows a movie again, where it was, after the file command that let it go changed nothing.
     void showKeptMovie(const QString& movie, double position, int state);
     // Shows a movie at position, playing again when state was Playing.
-    void ShowMovieAgain(const QString& movie, double position, int state);
+    void ShowMovieAgain(const QString& movie, double position, int state) override;
     // The viewer goes blank: no picture, movie or animation, and no status texts of the file that went.
-    void BlankViewer();
+    void BlankViewer() override;
     // After a file was written into folder: when that is the shown folder, the file list and the index page
     // read it again, the shown file kept.
     void ReloadIfShownFolder(const QString& folder);
@@ -214,10 +147,10 @@ public:
     void cmdSave_Click();
     void cmdPrint_Click();
     void cmdGrab_Click();
-    void mnuWall_Click();
-    void mnuRemoveWall_Click();
-    void cmdAdd_Click();
-    void mnuRemove_Click();
+    void mnuWall_Click() override;
+    void mnuRemoveWall_Click() override;
+    void cmdAdd_Click() override;
+    void mnuRemove_Click() override;
     void mnuGlobal_Click();
     void cmdIndex_Click();
     void cmdAbout_Click();
@@ -229,9 +162,6 @@ public:
     // The viewer popup SFPOPUP in its picture and its movie variant.
     void ShowPicturePopup();
     void ShowMoviePopup();
-
-    // The picture of a thumbnail cell by its index, for a display that reuses it (set by the index window).
-    std::function<vb::Picture(int index)> CellPicture;
 
     void Zoom_Image(int Percent, const QString& Source);
     void Adatta_Image(const QString& Source);
@@ -259,8 +189,6 @@ public:
     void mnuFullScreen_Click();
     // Connects the popup's zoom, fit and movie items to their handlers (after the menus exist).
     void wireViewMenus();
-    // 07", 42", 3' 05": whole seconds, halves to even.
-    static QString DurationText(double seconds);
 
     // Whether a picture is larger than the view (as wide as the window, or as high as the view area).
     bool PictureIsPannable() const;
@@ -296,7 +224,7 @@ public:
     void HandleDrop(vb::DataObject& Data);
 
     // Shows the image list window and gives it the focus.
-    void cmdList_Click();
+    void cmdList_Click() override;
     // Connects cmdList and the image list's hooks (save at exit, index marks).
     void wireImageList();
 

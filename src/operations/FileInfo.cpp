@@ -1,7 +1,7 @@
 #include "operations/FileInfo.h"
 #include "core/Helpers.h"
+#include "core/Icons.h"
 #include "core/Messages.h"
-#include "mainwindow/Icons.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/Picture.h"

@@ -4,12 +4,12 @@
 // the image list are brought back in line with the disk.
 #include "core/FileOps.h"
 #include "core/Helpers.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/clsCommonDialog.h"
 #include "imagelist/frmList.h"
 #include "imaging/TypeKeyRule.h"
-#include "mainwindow/frmMain.h"
 #include "operations/FileInfo.h"
 #include "operations/TechRen.h"
 #include "platform/FileDialogs.h"
@@ -71,7 +71,7 @@ bool cellPlays(const FrmIndex& x, const QString& path)
     return false;
 }
 
-ShownMovie noteShownMovie(FrmMain& m)
+ShownMovie noteShownMovie(MainWindow& m)
 {
     ShownMovie s;
     s.path = m.MediaPlayer1->MovieFile();
@@ -83,7 +83,7 @@ ShownMovie noteShownMovie(FrmMain& m)
 }
 
 // The status bar's number and name of the shown file, which a refresh leaves as they were.
-void restateStatus(FrmMain& m)
+void restateStatus(MainWindow& m)
 {
     const auto& g = G();
     const qsizetype at = g.CurFile.isEmpty() ? -1 : g.FileList.indexOf(g.CurFile);
@@ -101,7 +101,7 @@ void restateStatus(FrmMain& m)
 void FrmIndex::refreshKeepingView()
 {
     auto& g = G();
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     const QString file = g.CurFile, caption = m.Caption();
     const bool movie = g.MovieShown;
     const QString tip = movie ? m.MediaPlayer1->ToolTipText() : m.ImgEgg->ToolTipText();
@@ -127,7 +127,7 @@ void FrmIndex::mnuAdd_Click()
     if (pos < 0 || pos >= g.FileList.size() || g.FileList.at(pos).isEmpty())
         return;
     frmList().Inserisci_Lista(vb::joinPath(g.CurFolder, g.FileList.at(pos)));
-    frmMain().cmdList->setEnabled_(true);
+    mainWindow().cmdList->setEnabled_(true);
 }
 
 void FrmIndex::mnuRemove_Click()
@@ -138,10 +138,10 @@ void FrmIndex::mnuRemove_Click()
     frmList().RemoveFromList(path);
     ImgList[std::clamp(SelectedCell, 0, Cells - 1)]->setVisible_(false);
     if (path == shownPath())
-        frmMain().cmdAdd->setEnabled_(true);
+        mainWindow().cmdAdd->setEnabled_(true);
 }
 
-void FrmIndex::mnuGlobal_Click() { frmMain().cmdList_Click(); }
+void FrmIndex::mnuGlobal_Click() { mainWindow().cmdList_Click(); }
 
 void FrmIndex::mnuClipboard_Click()
 {
@@ -196,7 +196,7 @@ void FrmIndex::mnuSave_Click()
         g.SaveFolder = FolderOf(target);
         vb::DoEvents();
         if (sameEntry(g.SaveFolder, g.CurFolder)) {
-            frmMain().Carica_ListaImages(g.CurFile);
+            mainWindow().Carica_ListaImages(g.CurFile);
             Carica_Preview();
         }
         vb::Screen().setMousePointer(vb::vbDefault);
@@ -247,7 +247,7 @@ void FrmIndex::mnuPrint_Click()
                     PrintPicture(picture);
             }
             ignoringErrors([&] { cmdTrucco->SetFocus(); });
-            frmMain().RestartSlideshow();
+            mainWindow().RestartSlideshow();
             return;
         }
         if (!vb::Err().Description.isEmpty())
@@ -295,7 +295,7 @@ void FrmIndex::mnuShellEdit_Click()
 void FrmIndex::SFRename_Click()
 {
     auto& g = G();
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     const QString oldPath = g.IndexSelPath;
     if (oldPath.isEmpty())
         return;
@@ -392,7 +392,7 @@ void FrmIndex::SFRename_Click()
 void FrmIndex::SFDelete_Click()
 {
     auto& g = G();
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     vb::Screen().setMousePointer(vb::vbDefault);
     const QString path = g.IndexSelPath;
     if (path.isEmpty())

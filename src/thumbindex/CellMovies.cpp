@@ -1,8 +1,8 @@
 // The movies of the cells: play, pause and stop for all and per cell, the seek bars, the popup's movie items
 // and the volume button.
 #include "core/Helpers.h"
+#include "core/MainWindow.h"
 #include "core/State.h"
-#include "mainwindow/frmMain.h"
 #include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
 
@@ -67,7 +67,7 @@ void FrmIndex::cmdPlaySmall_Click(int Index)
     if (Index < 0 || Index >= Cells)
         return;
     MediaPlayer* p = MediaPlayer1[Index];
-    MediaPlayer* main = frmMain().MediaPlayer1;
+    MediaPlayer* main = mainWindow().MediaPlayer1;
     // The main window playing the same movie keeps it to itself.
     const bool mainPlaysIt =
         g.MovieShown && main->MovieFile() == p->MovieFile() && main->PlayerState() == MediaPlayer::Playing;
@@ -131,7 +131,7 @@ void FrmIndex::MediaPlayer1_LengthChange(int Index)
     // Until the duration pass has written the cell, the pass takes the length itself.
     if (p->MovieFile().isEmpty() || !p->LengthKnown() || !p->Tag.startsWith(prefix))
         return;
-    const QString info = FrmMain::DurationText(p->MovieLength());
+    const QString info = MainWindow::DurationText(p->MovieLength());
     p->Tag = prefix + info;
     ignoringErrors([&] {
         p->setToolTipText(QStringLiteral(" ") + LabImage[Index]->Caption() + QStringLiteral("  (") + info +

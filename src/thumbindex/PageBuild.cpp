@@ -3,11 +3,11 @@
 // (paging, folder change, closing) run in the middle of it; IndexAbort and IndexLoading keep that consistent,
 // and a generation count keeps an interrupted build out of the cells of a newer one.
 #include "core/Helpers.h"
+#include "core/MainWindow.h"
 #include "core/State.h"
 #include "core/WindowSeam.h"
 #include "imaging/PictureDecoders.h"
 #include "imaging/TypeKeyRule.h"
-#include "mainwindow/frmMain.h"
 #include "platform/MessageBoxes.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
@@ -159,7 +159,7 @@ int FrmIndex::PageDecodesRunning() { return ThumbLoader::pending(); }
 void FrmIndex::Carica_Preview()
 {
     auto& g = G();
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     const quint64 gen = ++buildGen_;
     // The main window's neighbours wait for the page: its decodes need the memory and the cores.
     std::optional<PictureCache::Hold> holdView(std::in_place, viewPictures());
@@ -497,12 +497,12 @@ void FrmIndex::Carica_Preview()
                 return;
             SelectedInfo.clear();
             if (p->LengthKnown())
-                SelectedInfo = FrmMain::DurationText(p->MovieLength());
+                SelectedInfo = MainWindow::DurationText(p->MovieLength());
             if (!yieldFor(gen))
                 return;
             // A length that the player learnt during the yield is taken too (later ones reach the cell by itself).
             if (p->LengthKnown())
-                SelectedInfo = FrmMain::DurationText(p->MovieLength());
+                SelectedInfo = MainWindow::DurationText(p->MovieLength());
             for (QWidget* c :
                  std::initializer_list<QWidget*>{cmdPlaySmall[k], cmdPauseSmall[k], cmdStopSmall[k], HScroll1[k]})
                 c->setEnabled(true);

@@ -1,7 +1,7 @@
 // Cell selection (hover, clicks, the popup) and the way back to the main window ("Show").
 #include "core/Helpers.h"
+#include "core/MainWindow.h"
 #include "core/State.h"
-#include "mainwindow/frmMain.h"
 #include "platform/PopupMenus.h"
 #include "runtime/Globals.h"
 #include "runtime/VbError.h"
@@ -77,7 +77,7 @@ void FrmIndex::Image1_DblClick(int Index)
 {
     (void)Index;
     mnuOpen_Click();
-    ignoringErrors([] { frmMain().SetFocus(); });
+    ignoringErrors([] { mainWindow().SetFocus(); });
 }
 
 void FrmIndex::Frame2_Click(int Index)
@@ -204,7 +204,7 @@ void FrmIndex::MediaPlayer1_DblClick(int Index)
 void FrmIndex::mnuOpen_Click()
 {
     auto& g = G();
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     if (g.FullScreenOn)
         g.FullScreenOn = false;
     double position = 0;
@@ -234,7 +234,7 @@ void FrmIndex::mnuOpen_Click()
 void FrmIndex::Mostra_Main(const QString& name, QString& cellText, double position)
 {
     auto& g = G();
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     const qsizetype listPos = qsizetype(g.IndexPageSize) * g.IndexPage + SelectedCell;
     const bool failed = listPos >= 0 && listPos < qsizetype(g.ThumbFailed.size()) && g.ThumbFailed[size_t(listPos)];
     bool ok = false;

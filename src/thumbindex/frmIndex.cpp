@@ -2,12 +2,12 @@
 // handlers every control shares (pointer reset on mouse moves, drops).
 #include "thumbindex/frmIndex.h"
 #include "core/FileOps.h"
+#include "core/Icons.h"
 #include "core/Localize.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/WindowSeam.h"
-#include "mainwindow/Icons.h"
-#include "mainwindow/frmMain.h"
 #include "platform/ShellLauncher.h"
 #include "runtime/Globals.h"
 #include "runtime/Keys.h"
@@ -201,7 +201,7 @@ FrmIndex::~FrmIndex()
         early_->cancel();
     registerMenuLookup(QStringLiteral("frmIndex"), {});
     if (ownsCellPicture_)
-        if (FrmMain* m = frmMainRef().get())
+        if (MainWindow* m = mainWindowIfMade())
             m->CellPicture = nullptr;
 }
 
@@ -385,7 +385,7 @@ void FrmIndex::Form_Load()
     });
     // 1-2. Beside the main window, sharing its top edge.
     HelpContextID = 102;
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     // The size is the client area's (its controls end inside it); the fixed border keeps it.
     MoveClient(m.Left() + 5870 - 5, m.Top(), 6090, 8580);
     setFixedSize(size());
@@ -451,16 +451,16 @@ void FrmIndex::Form_KeyDown(int& KeyCode, int Shift)
     bool consume = true;
     switch (KeyCode) {
     case vb::vbKeyUp:
-    case vb::vbKeyPageUp: frmMain().Mostra_Image(true, QString(), QString(), false, 0); break;
+    case vb::vbKeyPageUp: mainWindow().Mostra_Image(true, QString(), QString(), false, 0); break;
     case vb::vbKeyDown:
-    case vb::vbKeyPageDown: frmMain().Mostra_Image(false, QString(), QString(), false, 0); break;
+    case vb::vbKeyPageDown: mainWindow().Mostra_Image(false, QString(), QString(), false, 0); break;
     case vb::vbKeyF2:
         ChooseLanguage();
         // The popup copies several captions from the main window's items: they must be in the new language
         // first, or the popup comes out half in the old one.
-        if (frmMainLoaded()) {
-            SetCaptions(frmMain());
-            SetToolTips(frmMain(), G().ShowTips ? -1 : 0);
+        if (mainWindowLoaded()) {
+            SetCaptions(mainWindow());
+            SetToolTips(mainWindow(), G().ShowTips ? -1 : 0);
         }
         relocalize();
         consume = false;
@@ -533,7 +533,7 @@ void FrmIndex::cmdDir_Click()
 {
     // No message when the desktop cannot open it; only the answer is kept.
     try {
-        frmMain().noteExplored(shellLauncher().ShellExecute(QStringLiteral("Explore"), G().CurFolder));
+        mainWindow().noteExplored(shellLauncher().ShellExecute(QStringLiteral("Explore"), G().CurFolder));
     } catch (const std::exception&) {
     }
 }
@@ -541,7 +541,7 @@ void FrmIndex::cmdDir_Click()
 void FrmIndex::cmdRefr_Click()
 {
     auto& g = G();
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     g.LastTypeText.clear(); // the filter is applied again
     if (g.MovieShown)
         g.MoviePosition = m.MediaPlayer1->PlayPosition();

@@ -1,10 +1,10 @@
 // The display operation: shows a file in the view area by its type, then the status bar, the caption and the
 // buttons that make sense for it.
 #include "core/Helpers.h"
+#include "core/Icons.h"
 #include "core/State.h"
 #include "imaging/PictureDecoders.h"
 #include "imaging/TypeKeyRule.h"
-#include "mainwindow/Icons.h"
 #include "mainwindow/frmMain.h"
 #include "platform/ShellLauncher.h"
 #include "runtime/FileSystem.h"
@@ -29,18 +29,6 @@ QString tipText(const QString& file, const QString& dim, const QString& size)
 } // namespace
 
 QString FrmMain::ShownPath() const { return vb::joinPath(G().CurFolder, G().CurFile); }
-
-QString FrmMain::DurationText(double seconds)
-{
-    const long long d = vb::roundHalfEven(seconds);
-    const QChar q = QLatin1Char('"');
-    if (d < 10)
-        return QStringLiteral("0") + QString::number(d) + q;
-    if (d < 60)
-        return QString::number(d) + q;
-    const long long m = d / 60, s = d - 60 * m;
-    return QString::number(m) + (s < 10 ? QStringLiteral("' 0") : QStringLiteral("' ")) + QString::number(s) + q;
-}
 
 void FrmMain::LoadViewPicture(const QString& Source)
 {

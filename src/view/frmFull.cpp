@@ -2,11 +2,11 @@
 
 #include "core/FileOps.h"
 #include "core/Localize.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/WindowSeam.h"
 #include "core/clsCommonDialog.h"
-#include "mainwindow/frmMain.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PopupMenus.h"
 #include "platform/ShellLauncher.h"
@@ -73,11 +73,12 @@ void FrmFull::createMenus()
         m.Click = std::move(click);
         return m;
     };
-    // The zoom, fit and full-size items leave full screen first, then act in the main window.
-    auto leaving = [this](void (FrmMain::*handler)()) {
-        return [this, handler] {
+    // The zoom, fit and full-size items leave full screen first, then act as the main window's own items.
+    auto leaving = [this](const char* name) {
+        return [this, item = QString::fromLatin1(name)] {
             Unload();
-            (frmMain().*handler)();
+            if (vb::MenuItem* theirs = mainWindow().menu(item); theirs && theirs->Click)
+                theirs->Click();
         };
     };
     add("mnuNormal", "Restore ", [this] { mnuNormal_Click(); });
@@ -92,29 +93,22 @@ void FrmFull::createMenus()
     add("mnuShellOpen", "Shell Open", [this] { mnuShellOpen_Click(); });
     add("mnuShellEdit", "Shell Edit", [this] { mnuShellEdit_Click(); });
     add("mnusepX", "-");
-    add("mnuAdd", "Add to list", [] { frmMain().cmdAdd_Click(); });
-    add("mnuRemove", "Remove from list", [] { frmMain().mnuRemove_Click(); });
+    add("mnuAdd", "Add to list", [] { mainWindow().cmdAdd_Click(); });
+    add("mnuRemove", "Remove from list", [] { mainWindow().mnuRemove_Click(); });
     add("mnusep", "-");
-    add("mnuWall", "Set as Wallpaper", [] { frmMain().mnuWall_Click(); });
-    add("mnuRemoveWall", "Remove Wallpaper", [] { frmMain().mnuRemoveWall_Click(); });
+    add("mnuWall", "Set as Wallpaper", [] { mainWindow().mnuWall_Click(); });
+    add("mnuRemoveWall", "Remove Wallpaper", [] { mainWindow().mnuRemoveWall_Click(); });
     add("mnusepw", "-");
     vb::MenuItem& zoom = add("mnuZoom", "Zoom");
-    const struct {
-        const char* name;
-        const char* caption;
-        void (FrmMain::*handler)();
-    } zooms[] = {
-        {"mnu10", "10 %", &FrmMain::mnu10_Click},    {"mnu25", "25 %", &FrmMain::mnu25_Click},
-        {"mnu50", "50 %", &FrmMain::mnu50_Click},    {"mnu75", "75 %", &FrmMain::mnu75_Click},
-        {"mnu100", "100 %", &FrmMain::mnu100_Click}, {"mnu125", "125 %", &FrmMain::mnu125_Click},
-        {"mnu150", "150 %", &FrmMain::mnu150_Click}, {"mnu175", "175 %", &FrmMain::mnu175_Click},
-        {"mnu200", "200 %", &FrmMain::mnu200_Click}, {"mnu300", "300 %", &FrmMain::mnu300_Click},
-        {"mnu400", "400 %", &FrmMain::mnu400_Click}, {"mnu800", "800 %", &FrmMain::mnu800_Click},
+    const std::pair<const char*, const char*> zooms[] = {
+        {"mnu10", "10 %"},   {"mnu25", "25 %"},   {"mnu50", "50 %"},   {"mnu75", "75 %"},
+        {"mnu100", "100 %"}, {"mnu125", "125 %"}, {"mnu150", "150 %"}, {"mnu175", "175 %"},
+        {"mnu200", "200 %"}, {"mnu300", "300 %"}, {"mnu400", "400 %"}, {"mnu800", "800 %"},
     };
-    for (const auto& z : zooms)
-        zoom.add(QString::fromLatin1(z.name), QString::fromLatin1(z.caption)).Click = leaving(z.handler);
-    add("mnuFull", "Full size", leaving(&FrmMain::mnuFull_Click));
-    add("mnufit", "Fit window", leaving(&FrmMain::mnufit_Click));
+    for (const auto& [name, caption] : zooms)
+        zoom.add(QString::fromLatin1(name), QString::fromLatin1(caption)).Click = leaving(name);
+    add("mnuFull", "Full size", leaving("mnuFull"));
+    add("mnufit", "Fit window", leaving("mnufit"));
 }
 
 void FrmFull::Form_Load()
@@ -127,7 +121,7 @@ void FrmFull::Form_Unload(int& /*Cancel*/)
 {
     G().FullScreenOn = false;
     if (!G().AppClosing) {
-        FrmMain& m = frmMain();
+        MainWindow& m = mainWindow();
         m.Show();
         ignoringErrors([&] { m.cmdTrucco->SetFocus(); });
         if (G().IndexOpen)
@@ -138,7 +132,7 @@ void FrmFull::Form_Unload(int& /*Cancel*/)
 
 void FrmFull::stopSlideshow()
 {
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     m.TimerImage->setInterval(0);
     m.TimerImage->setEnabled(false);
 }
@@ -146,7 +140,7 @@ void FrmFull::stopSlideshow()
 void FrmFull::MostraFullImage()
 {
     stopSlideshow();
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     try {
         ImgEgg->hide();
         WebBrowser1->hide();
@@ -201,10 +195,10 @@ void FrmFull::Form_KeyDown(int& KeyCode, int /*Shift*/)
         return;
     }
     if (KeyCode == vb::vbKeyPageUp || KeyCode == vb::vbKeyUp) {
-        frmMain().Mostra_Image(true, QString(), QString(), false, 0);
+        mainWindow().Mostra_Image(true, QString(), QString(), false, 0);
         KeyCode = 0;
     } else if (KeyCode == vb::vbKeySpace || KeyCode == vb::vbKeyDown || KeyCode == vb::vbKeyPageDown) {
-        frmMain().Mostra_Image(false, QString(), QString(), false, 0);
+        mainWindow().Mostra_Image(false, QString(), QString(), false, 0);
         KeyCode = 0;
     }
     // A step may have left full screen (a movie, or the window unloaded meanwhile).
@@ -232,7 +226,7 @@ void FrmFull::ImgEgg_MouseDown(int Button, int /*Shift*/, float /*X*/, float /*Y
         return;
     stopSlideshow();
     vb::Screen().setMousePointer(vb::vbDefault);
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     for (const char* n : {"mnuShellEdit", "mnuShellOpen"}) {
         const QString name = QString::fromLatin1(n);
         if (vb::MenuItem* mine = menu(name))
@@ -259,11 +253,11 @@ void FrmFull::Form_DblClick() { Unload(); }
 void FrmFull::ImgEgg_DblClick() { Unload(); }
 void FrmFull::mnuNormal_Click() { Unload(); }
 
-void FrmFull::mnuAnim_Click() { frmMain().chkAnim->setValue(G().AnimOn ? 0 : 1); }
+void FrmFull::mnuAnim_Click() { mainWindow().chkAnim->setValue(G().AnimOn ? 0 : 1); }
 
 void FrmFull::mnuPlay_Click()
 {
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     ignoringErrors([&] {
         if (m.MediaPlayer1->PlayerState() == 2)
             m.MediaPlayer1->PausePlay();
@@ -277,7 +271,7 @@ void FrmFull::mnuPlay_Click()
 
 void FrmFull::mnuStop_Click()
 {
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     ignoringErrors([&] {
         m.MediaPlayer1->StopPlay();
         m.MediaPlayer1->setPlayPosition(0);
@@ -295,7 +289,7 @@ void FrmFull::mnuStop_Click()
 void FrmFull::mnuSave_Click()
 {
     auto& g = G();
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     m.PauseSlideshow();
     try {
         clsCommonDialog dlg;

@@ -1,8 +1,8 @@
 // The file information box: what it shows for a file, and its showing as the user closes it.
 #include "common/ModalDriver.h"
 #include "common/TestEnv.h"
+#include "core/Icons.h"
 #include "core/State.h"
-#include "mainwindow/Icons.h"
 #include "operations/FileInfo.h"
 #include "runtime/Globals.h"
 #include "view/frmMessage.h"

@@ -3,10 +3,10 @@
 #include "ViewFixture.h"
 
 #include "core/Helpers.h"
+#include "core/Icons.h"
 #include "fakes/FakeMediaEngine.h"
 #include "fakes/FakeShellLauncher.h"
 #include "imaging/TypeKeyRule.h"
-#include "mainwindow/Icons.h"
 #include "mainwindow/TypeFilter.h"
 #include "platform/VlcEngine.h"
 #include "view/frmMessage.h"
