@@ -3,6 +3,7 @@
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/WindowSeam.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ShellFileOps.h"
@@ -18,12 +19,6 @@
 namespace vedral {
 
 namespace {
-
-std::function<void(const QString&)>& indexReleaser()
-{
-    static std::function<void(const QString&)> f;
-    return f;
-}
 
 // An error recorded for diagnosis only; the description is the one then current.
 void recordError(int number, const QString& source)
@@ -131,13 +126,7 @@ void ReleaseMovieFile(const QString& path)
         }
         vb::DoEvents();
     }
-    if (auto release = indexReleaser())
-        vb::ignoringErrors([&] { release(path); });
-}
-
-void setIndexPlayerReleaser(std::function<void(const QString& path)> releaser)
-{
-    indexReleaser() = std::move(releaser);
+    vb::ignoringErrors([&] { windowSeam().releaseIndexFile(path); });
 }
 
 MoveOutcome MoveFileTo(const QString& oldPath, QWidget* owner)

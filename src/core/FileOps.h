@@ -52,8 +52,6 @@ struct MoveOutcome {
 // Failed when the move was refused by the file system (reported to the user, the file stays where it was).
 [[nodiscard]] MoveOutcome MoveFileTo(const QString& oldPath, QWidget* owner);
 
-// The index window installs the release of its cell players here (nullptr removes it).
-void setIndexPlayerReleaser(std::function<void(const QString& path)> releaser);
 // Releases one cell player when it holds exactly this path: stop, position 0, no file, its flags cleared.
 // Errors of the player are ignored.
 void releaseCellPlayer(MediaPlayer* player, const QString& path);

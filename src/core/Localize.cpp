@@ -216,31 +216,11 @@ const std::vector<TipRow>* tipTable(const QString& form)
     return it == tables.end() ? nullptr : it->second;
 }
 
-std::map<QString, std::function<vb::MenuItem*(const QString&)>>& menuLookups()
-{
-    static std::map<QString, std::function<vb::MenuItem*(const QString&)>> lookups;
-    return lookups;
-}
-
-// The window's menu item of that name, or null. A main window is asked directly unless a lookup was registered.
-vb::MenuItem* menuItemOf(vb::Form& window, const QString& name)
-{
-    auto it = menuLookups().find(window.Name());
-    if (it != menuLookups().end() && it->second)
-        return it->second(name);
-    auto* main = dynamic_cast<MainWindow*>(&window);
-    return main ? main->menu(name) : nullptr;
-}
-
-// The caption that the main window's item has now; null when the main window is not loaded or lacks it.
+// The caption that the main window's item has now; null when the main window is not made or lacks it.
 const QString* mainItemCaption(const QString& name)
 {
-    vb::MenuItem* item = nullptr;
-    auto it = menuLookups().find(QStringLiteral("frmMain"));
-    if (it != menuLookups().end() && it->second)
-        item = it->second(name);
-    else if (MainWindow* main = mainWindowIfMade())
-        item = main->menu(name);
+    MainWindow* main = mainWindowIfMade();
+    vb::MenuItem* item = main ? main->menu(name) : nullptr;
     return item ? &item->Caption : nullptr;
 }
 
@@ -309,14 +289,6 @@ QString captionText(const CaptionRow& row, const std::map<QString, QString>& giv
 
 } // namespace
 
-void registerMenuLookup(const QString& formName, std::function<vb::MenuItem*(const QString&)> lookup)
-{
-    if (lookup)
-        menuLookups()[formName] = std::move(lookup);
-    else
-        menuLookups().erase(formName);
-}
-
 void SetCaptions(vb::Form& window)
 {
     const std::vector<CaptionRow>* table = captionTable(window.Name());
@@ -343,7 +315,7 @@ void SetCaptions(vb::Form& window)
             if (setWidgetCaption(w, text))
                 continue;
         }
-        if (vb::MenuItem* item = menuItemOf(window, target))
+        if (vb::MenuItem* item = window.menu(target))
             item->Caption = text;
     }
 }

@@ -17,9 +17,4 @@ void SetCaptions(vb::Form& window);
 // tipsFlag: -1 puts the texts on; any other value (1 too) takes them off. Every window is refreshed.
 void SetToolTips(vb::Form& window, int tipsFlag);
 
-// How the localizer finds a window's menu items by name. frmMain's items are found through the main
-// window's registration unless another lookup is registered; other windows register theirs when built
-// (a new instance replaces the lookup of the old one). An empty function removes the lookup.
-void registerMenuLookup(const QString& formName, std::function<vb::MenuItem*(const QString&)> lookup);
-
 } // namespace vedral

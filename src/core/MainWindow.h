@@ -81,7 +81,7 @@ public:
     vb::MenuItem SFPOPUP{QStringLiteral("SFPOPUP")};
     vb::MenuItem DIRPOPUP{QStringLiteral("DIRPOPUP")};
     vb::MenuItem SFCrop{QStringLiteral("SFCrop")};
-    virtual vb::MenuItem* menu(const QString& name) = 0;
+    vb::MenuItem* menu(const QString& name) override = 0;
 
     // Shows the next (Back false) or previous file, or FileName; Source "" the file, else a cell's picture.
     virtual void Mostra_Image(bool Back, const QString& FileName, const QString& Source, bool FullPath,

@@ -31,6 +31,8 @@ public:
     virtual void showIndexWindow(bool visible) { (void)visible; }
     // The index cells that play path hold still (one movie plays in one place).
     virtual void pauseIndexCellsPlaying(const QString& path) { (void)path; }
+    // The index cells that hold path let it go (before the file is moved, renamed or deleted).
+    virtual void releaseIndexFile(const QString& path) { (void)path; }
     // The image list: whether it holds a path (the index marks those cells); writes it (section Favor).
     virtual bool imageListContains(const QString& path);
     virtual void saveImageList() {}

@@ -83,10 +83,9 @@ FrmList::FrmList() : vb::Form(QStringLiteral("frmList"))
     HelpContextID = 103;
     createControls();
     createMenus();
-    registerMenuLookup(QStringLiteral("frmList"), [this](const QString& n) { return menu(n); });
 }
 
-FrmList::~FrmList() { registerMenuLookup(QStringLiteral("frmList"), {}); }
+FrmList::~FrmList() = default;
 
 void FrmList::createControls()
 {

@@ -25,7 +25,7 @@ public:
     vb::ListBox* ListImage = nullptr;
     vb::Label* LabSel = nullptr;
     vb::MenuItem SFPopup{QStringLiteral("SFPopup")};
-    vb::MenuItem* menu(const QString& name) { return SFPopup.find(name); }
+    vb::MenuItem* menu(const QString& name) override { return SFPopup.find(name); }
 
     // Index of the entry last clicked: the target of Remove and of the popup commands.
     int ListClickIndex = 0;

@@ -50,6 +50,12 @@ void ProgramWindows::showIndexWindow(bool visible)
     visible ? frmIndex().Show() : frmIndex().Hide();
 }
 
+void ProgramWindows::releaseIndexFile(const QString& path)
+{
+    if (FrmIndex* index = frmIndexIfMade())
+        index->releaseCellFiles(path);
+}
+
 void ProgramWindows::pauseIndexCellsPlaying(const QString& path)
 {
     if (!frmIndexLoaded())

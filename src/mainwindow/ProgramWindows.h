@@ -13,6 +13,7 @@ public:
     void prestartIndexPage(int page, const QString& shownName) override;
     void showIndexWindow(bool visible) override;
     void pauseIndexCellsPlaying(const QString& path) override;
+    void releaseIndexFile(const QString& path) override;
     bool imageListContains(const QString& path) override;
     void saveImageList() override;
     void markInIndex(const QString& path, bool listed) override;

@@ -14,6 +14,8 @@ class QAbstractButton;
 
 namespace vb {
 
+class MenuItem;
+
 constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;
 constexpr int vbModeless = 0, vbModal = 1;
 // UnloadMode values.
@@ -26,6 +28,12 @@ public:
     ~Form() override;
 
     const QString& Name() const { return name_; }
+    // The window's menu item of that name (its popups included), or null; the localizer names items this way.
+    virtual MenuItem* menu(const QString& name)
+    {
+        (void)name;
+        return nullptr;
+    }
 
     // Life cycle.
     void Load(); // runs Form_Load once

@@ -177,6 +177,15 @@ private:
 
 FrmIndex& frmIndex() { return g_frmIndex(); }
 bool frmIndexLoaded() { return g_frmIndex.IsLoaded(); }
+FrmIndex* frmIndexIfMade() { return g_frmIndex.get(); }
+
+void FrmIndex::releaseCellFiles(const QString& path)
+{
+    if (!releasesCellFiles_)
+        return;
+    for (MediaPlayer* p : MediaPlayer1)
+        releaseCellPlayer(p, path);
+}
 
 FrmIndex::FrmIndex() : vb::Form(QStringLiteral("frmIndex"))
 {
@@ -189,17 +198,14 @@ FrmIndex::FrmIndex() : vb::Form(QStringLiteral("frmIndex"))
     setCaption(QStringLiteral(" Vedral"));
     createControls();
     createMenus();
-    registerMenuLookup(QStringLiteral("frmIndex"), [this](const QString& name) { return menu(name); });
 }
 
 FrmIndex::~FrmIndex()
 {
-    setIndexPlayerReleaser(nullptr);
     if (loader_)
         loader_->cancel();
     if (early_)
         early_->cancel();
-    registerMenuLookup(QStringLiteral("frmIndex"), {});
     if (ownsCellPicture_)
         if (MainWindow* m = mainWindowIfMade())
             m->CellPicture = nullptr;
@@ -378,11 +384,8 @@ void FrmIndex::relocalize()
 void FrmIndex::Form_Load()
 {
     auto& g = G();
-    // A file about to be moved, renamed or deleted is let go by every cell player first.
-    setIndexPlayerReleaser([this](const QString& path) {
-        for (MediaPlayer* p : MediaPlayer1)
-            releaseCellPlayer(p, path);
-    });
+    // From here on a file about to be moved, renamed or deleted is let go by every cell player first.
+    releasesCellFiles_ = true;
     // 1-2. Beside the main window, sharing its top edge.
     HelpContextID = 102;
     MainWindow& m = mainWindow();

@@ -29,6 +29,8 @@ public:
     std::array<vb::Frame*, Cells> Frame2{};
     std::array<vb::ImageBox*, Cells> Image1{};
     std::array<MediaPlayer*, Cells> MediaPlayer1{};
+    // The cell players let go of path (stopped, no file), once the window's load has run.
+    void releaseCellFiles(const QString& path);
     std::array<vb::Label*, Cells> LabImage{};
     std::array<vb::ImageBox*, Cells> ImgList{};
     std::array<vb::ScrollBar*, Cells> HScroll1{};
@@ -52,7 +54,7 @@ public:
 
     // The cell popup.
     vb::MenuItem SFPOPUP{QStringLiteral("SFPOPUP")};
-    vb::MenuItem* menu(const QString& name) { return SFPOPUP.find(name); }
+    vb::MenuItem* menu(const QString& name) override { return SFPOPUP.find(name); }
     vb::MenuItem *mnuOpen = nullptr, *mnusepp = nullptr, *mnuPlay = nullptr, *mnuStop = nullptr, *mnuMove = nullptr,
                  *mnuSave = nullptr, *mnuPrint = nullptr, *mnuClipboard = nullptr, *mnuShellOpen = nullptr,
                  *mnuShellEdit = nullptr, *mnuAdd = nullptr, *mnuRemove = nullptr, *mnuGlobal = nullptr,
@@ -170,10 +172,12 @@ private:
     qsizetype earlyPage_ = -1;
     QSize earlyBox_;
     quint64 buildGen_ = 0;
-    bool takesRequests_ = false, ownsCellPicture_ = false;
+    bool takesRequests_ = false, ownsCellPicture_ = false, releasesCellFiles_ = false;
 };
 
 FrmIndex& frmIndex();
 bool frmIndexLoaded();
+// The index window while it exists (loaded or not), else null.
+FrmIndex* frmIndexIfMade();
 
 } // namespace vedral

@@ -61,7 +61,6 @@ FrmFull::FrmFull() : vb::Form(QStringLiteral("frmFull"))
     ImgEgg->MouseDown = [this](int b, int s, float x, float y) { ImgEgg_MouseDown(b, s, x, y); };
 
     createMenus();
-    registerMenuLookup(QStringLiteral("frmFull"), [this](const QString& n) { return menu(n); });
 }
 
 FrmFull::~FrmFull() = default;

@@ -24,7 +24,7 @@ public:
     WebBrowser* WebBrowser1 = nullptr;
     vb::ImageBox* ImgEgg = nullptr;
     vb::MenuItem SFPOPUP{QStringLiteral("SFPOPUP")};
-    vb::MenuItem* menu(const QString& name) { return SFPOPUP.find(name); }
+    vb::MenuItem* menu(const QString& name) override { return SFPOPUP.find(name); }
 
     // Shows the current picture (or the current GIF animated).
     void MostraFullImage();

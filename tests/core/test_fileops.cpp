@@ -55,7 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        setIndexPlayerReleaser(nullptr);
+        setWindowSeam(nullptr);
         setShellFileOps(nullptr);
         setFileDialogs(nullptr);
         setMessageBoxes(nullptr);
@@ -469,10 +469,10 @@ TEST_F(FileOpsTest, MoveReleasesTheFileFromTheIndexPlayersFirst)
     const QString dest = env.mkdir("g");
     QStringList released;
     bool stillThere = false;
-    setIndexPlayerReleaser([&](const QString& p) {
+    vedral::test::installTestSeam().releaseIndexFile_ = [&](const QString& p) {
         released << p;
         stillThere = QFileInfo::exists(file);
-    });
+    };
     dialogs->folders = {dest};
     EXPECT_EQ(MoveFileTo(file, nullptr).path, dest + "/clip.avi");
     EXPECT_EQ(released, QStringList{file});
@@ -495,10 +495,10 @@ TEST_F(FileOpsTest, CellPlayersLetGoOnlyOfExactlyTheirPath)
         cells.back()->setPlayerFlag1107(true);
     }
     cells[3]->StartPlay();
-    setIndexPlayerReleaser([&](const QString& p) {
+    vedral::test::installTestSeam().releaseIndexFile_ = [&](const QString& p) {
         for (auto& c : cells)
             releaseCellPlayer(c.get(), p);
-    });
+    };
 
     ReleaseMovieFile(env.root() + "/f/CLIP.avi");
     for (auto& c : cells)
@@ -528,7 +528,6 @@ protected:
     }
     void TearDown() override
     {
-        setIndexPlayerReleaser(nullptr);
         StartupTest::TearDown();
         setMediaEngineFactory({});
     }

@@ -27,6 +27,13 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace {
 
 // The main window started against fakes, the language already chosen.
+// A window the localizer sees only by its name, its children and the menu items it is given.
+struct BareForm : vb::Form {
+    using vb::Form::Form;
+    vb::MenuItem* items = nullptr;
+    vb::MenuItem* menu(const QString& name) override { return items ? items->find(name) : nullptr; }
+};
+
 class LocalizeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,8 +56,6 @@ protected:
 
     void TearDown() override
     {
-        for (const char* f : {"frmIndex", "frmList", "frmFull"})
-            registerMenuLookup(QString::fromLatin1(f), {});
         bare.clear();
         unloadAllWindows();
         // The main window's unload asks the application to quit, which would end the next modal loop at once:
@@ -75,7 +80,7 @@ protected:
     // A window of that name, never loaded, that the localizer only sees by its name and children.
     vb::Form& bareForm(const char* name)
     {
-        bare.push_back(std::make_unique<vb::Form>(QString::fromLatin1(name)));
+        bare.push_back(std::make_unique<BareForm>(QString::fromLatin1(name)));
         return *bare.back();
     }
     template <class T>
@@ -85,11 +90,9 @@ protected:
         c->setObjectName(name);
         return c;
     }
-    // Menu items looked up by the localizer through the window's registered lookup.
-    void withMenu(vb::Form& form, vb::MenuItem& root)
-    {
-        registerMenuLookup(form.Name(), [&root](const QString& n) { return root.find(n); });
-    }
+    // Menu items the localizer finds through the window's menu().
+    void withMenu(vb::Form& form, vb::MenuItem* root) { static_cast<BareForm&>(form).items = root; }
+    void withMenu(vb::Form& form, vb::MenuItem& root) { withMenu(form, &root); }
 
     static QString tip(QWidget* w)
     {
@@ -115,7 +118,7 @@ protected:
 
     vedral::test::TestEnv env;
     MemorySettingsStore* settings = nullptr;
-    std::vector<std::unique_ptr<vb::Form>> bare;
+    std::vector<std::unique_ptr<BareForm>> bare;
 };
 
 } // namespace
@@ -259,7 +262,7 @@ TEST_F(LocalizeTest, ImageListPopupItemsReadExactlyLikeTheirButtons)
         }
         SetToolTips(list, 0);
         EXPECT_EQ(save->ToolTipText(), "");
-        registerMenuLookup(QStringLiteral("frmList"), {});
+        withMenu(list, nullptr); // the popup ends with this round
     }
 }
 

@@ -10,6 +10,7 @@ struct TestSeam : ProgramWindows {
     std::function<void()> buildIndexPage_, hideIndexGrid_, saveImageList_, openLinkWindow_;
     std::function<bool(const QString& path)> imageListContains_;
     std::function<bool()> appActive_;
+    std::function<void(const QString& path)> releaseIndexFile_;
 
     void buildIndexPage() override { buildIndexPage_ ? buildIndexPage_() : ProgramWindows::buildIndexPage(); }
     // A test that builds the pages itself has no page prestarted.
@@ -20,6 +21,10 @@ struct TestSeam : ProgramWindows {
     bool imageListContains(const QString& path) override
     {
         return imageListContains_ ? imageListContains_(path) : ProgramWindows::imageListContains(path);
+    }
+    void releaseIndexFile(const QString& path) override
+    {
+        releaseIndexFile_ ? releaseIndexFile_(path) : ProgramWindows::releaseIndexFile(path);
     }
     bool appActive() override { return appActive_ ? appActive_() : ProgramWindows::appActive(); }
 };
