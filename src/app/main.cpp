@@ -13,5 +13,5 @@ int main(int argc, char** argv)
         if (m && m->IsLoaded())
             m->close();
     });
-    return vedral::runProgram(app);
+    return vedral::runProgram(app, argc, argv);
 }

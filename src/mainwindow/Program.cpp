@@ -1,6 +1,7 @@
 #include "mainwindow/Program.h"
 #include "core/Icons.h"
 #include "core/State.h"
+#include "mainwindow/CommandLine.h"
 #include "mainwindow/Registrations.h"
 #include "mainwindow/frmMain.h"
 #include "platform/HelpViewer.h"
@@ -11,16 +12,14 @@
 
 namespace vedral {
 
-int runProgram(QApplication& app)
+int runProgram(QApplication& app, int argc, char** argv)
 {
     registerLayers();
     QApplication::setApplicationName(QStringLiteral("Vedral"));
     QApplication::setOrganizationName(QStringLiteral("Vedral"));
     QApplication::setWindowIcon(appIcon());
     QApplication::setQuitOnLastWindowClosed(false);
-    // One file path; further arguments are ignored.
-    const QStringList args = app.arguments();
-    G().CommandLine = args.size() > 1 ? args.at(1) : QString();
+    G().CommandLine = commandLineArgument(argc, argv);
     vb::App().HelpHandler = [](const QString& file, int topic) { helpViewer().showHelp(file, HELP_CONTEXT, topic); };
     frmMain(); // its load brings the system up
     // Closed while it loaded: a failing save leaves AppClosing false, but the main window is gone all the same.

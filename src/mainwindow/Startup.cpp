@@ -46,6 +46,11 @@ QString withoutTrailingSlash(QString p)
 
 } // namespace
 
+QString commandLineArgument(int argc, char** argv)
+{
+    return argc > 1 && argv[1] ? vb::decodeFileName(QByteArray(argv[1])) : QString();
+}
+
 QString commandLinePath(const QString& argument, const QString& currentFolder)
 {
     if (argument.isEmpty())
@@ -53,9 +58,10 @@ QString commandLinePath(const QString& argument, const QString& currentFolder)
     QString path = argument;
     // What a file manager or a browser hands over: "file:///home/me/a%20b.jpg".
     if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        // Decoded to bytes first: an escaped name that is not UTF-8 keeps its own bytes.
         const QUrl url(path);
         if (url.isValid() && url.isLocalFile())
-            path = url.toLocalFile();
+            path = vb::decodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
     }
     if (path.isEmpty())
         return path;

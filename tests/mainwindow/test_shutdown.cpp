@@ -199,7 +199,7 @@ TEST_F(ShutdownTest, ClosedDuringItsLoadWithAFailingSaveTheProgramEnds)
             frmMain().Unload();
     });
     QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
-    const int rc = runProgram(*qApp);
+    const int rc = runProgram(*qApp, 0, nullptr);
     ASSERT_TRUE(closedDuringLoad);
     EXPECT_EQ(rc, 0);
     EXPECT_FALSE(frmMainLoaded());

@@ -284,6 +284,18 @@ TEST(CommandLinePathTest, RelativePathsAndFileAddressesBecomePaths)
         EXPECT_EQ(commandLinePath(QString::fromUtf8(c.argument), "/home/me/pics").toStdString(), c.path) << c.argument;
 }
 
+TEST(CommandLine, ANameThatIsNotUtf8KeepsItsBytesAsArgumentAndAsFileAddress)
+{
+    char prog[] = "vedral", raw[] = "/pics/caf\xe9.jpg";
+    char* argv[] = {prog, raw, nullptr};
+    EXPECT_EQ(vb::encodeFileName(commandLineArgument(2, argv)), QByteArray(raw));
+    EXPECT_EQ(commandLineArgument(1, argv), QString());
+    const QString fromAddress = commandLinePath(QStringLiteral("file:///pics/caf%E9.jpg"), QStringLiteral("/"));
+    EXPECT_EQ(vb::encodeFileName(fromAddress), QByteArray(raw));
+    EXPECT_EQ(commandLinePath(QStringLiteral("file:///pics/caf%C3%A9.jpg"), QStringLiteral("/")),
+              QString::fromUtf8("/pics/caf\xc3\xa9.jpg"));
+}
+
 TEST_F(StartupTest, CommandLineRelativeFileFolderOrFileAddress)
 {
     const QString pics = env.mkdir("pics");
