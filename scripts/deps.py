@@ -2,9 +2,9 @@
 """The folder graph of src/, read from the #include lines, checked against the layers.
 
 Prints each folder's layer and the folders it includes (with the number of include lines), optionally writes
-the graph as DOT, and fails when a folder includes one of its own layer or above (windows excepted), when a
-folder has no layer, or when folders include each other in a circle. Circles between window folders are
-warnings unless --strict.
+the graph as DOT, and fails when a folder includes one of its own layer or above, when a folder has no layer,
+or when folders include each other in a circle. The window folders, one library in the build, keep an order of
+their own (WINDOW_ORDER); an include against it, or a circle among them, is a warning unless --strict.
 
     scripts/deps.py [--src DIR] [--dot FILE] [--strict] [--self-test]
 
@@ -29,6 +29,9 @@ LAYERS = [
 # Layers side by side: neither may include the other.
 SIBLINGS = {frozenset({"imaging", "platform"})}
 WINDOWS = "windows"
+# The window folders, lowest first: the main window's parts, then the windows that use the main window, then
+# the main window, which holds them all. Folders of one entry stand side by side.
+WINDOW_ORDER = [["associations", "view"], ["operations"], ["imagelist"], ["thumbindex"], ["mainwindow"]]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/[^"]+"', re.M)
 # "../x/y.h" would reach past the layers' include roots; includes name the folder from src/ instead.
@@ -116,7 +119,8 @@ def self_test():
         ("platform includes imaging", {"platform/B.cpp": "imaging/A.h", "imaging/A.h": ""}, (1, 1)),
         ("core includes a window", {"core/A.cpp": "mainwindow/F.h", "mainwindow/F.h": ""}, (1, 1)),
         ("windows in a circle", {"view/V.cpp": "mainwindow/F.h", "mainwindow/F.cpp": "view/V.h"}, (0, 1)),
-        ("one window uses another", {"view/V.cpp": "mainwindow/F.h", "mainwindow/F.h": ""}, (0, 0)),
+        ("a part uses the main window", {"view/V.cpp": "mainwindow/F.h", "mainwindow/F.h": ""}, (0, 1)),
+        ("the main window uses a part", {"mainwindow/F.cpp": "view/V.h", "view/V.h": ""}, (0, 0)),
         ("include through ../", {"runtime/B.cpp": "../core/A.h", "core/A.h": ""}, (1, 1)),
         ("folder without a layer", {"extra/X.cpp": "runtime/B.h", "runtime/B.h": ""}, (1, 1)),
     ]
@@ -150,6 +154,7 @@ def main():
         return self_test()
 
     ranks, layer = rank_of()
+    window_rank = {f: i for i, entry in enumerate(WINDOW_ORDER) for f in entry}
     folders, edges, where, upward = read_graph(args.src)
     errors, warnings = [], []
     for path in upward:
@@ -158,11 +163,17 @@ def main():
     for f in folders:
         if f not in ranks:
             errors.append(f"folder {f}/ has no layer (add it to LAYERS here and to CMakeLists.txt)")
+        elif layer[f] == WINDOWS and f not in window_rank:
+            errors.append(f"window folder {f}/ has no place in WINDOW_ORDER")
     for a in folders:
         for b in sorted(edges.get(a, {})):
             if a not in ranks or b not in ranks:
                 continue
             if layer[a] == WINDOWS and layer[b] == WINDOWS:
+                if window_rank.get(b, 0) >= window_rank.get(a, 0):
+                    files = ", ".join(where[(a, b)][:3])
+                    (errors if args.strict else warnings).append(
+                        f"{a}/ includes {b}/, which is not below it among the windows: {files}")
                 continue
             if ranks[b] >= ranks[a]:
                 files = ", ".join(where[(a, b)][:3])
@@ -180,7 +191,12 @@ def main():
     print("Layers, lowest first (a folder includes only its own and lower layers):")
     for r in sorted(by_rank):
         names = sorted({layer.get(f, "?") for f in by_rank[r]})
-        print(f"  {' | '.join(names)}: {' '.join(by_rank[r])}")
+        members = by_rank[r]
+        if names == [WINDOWS]:
+            members = [" | ".join(e) for e in WINDOW_ORDER] + sorted(set(members) - set(window_rank))
+            print(f"  {WINDOWS}: " + " < ".join(members))
+        else:
+            print(f"  {' | '.join(names)}: {' '.join(members)}")
     print("Includes between folders (lines):")
     for a in folders:
         targets = edges.get(a, {})
@@ -194,8 +210,9 @@ def main():
                 out.write("  { rank=same; " + " ".join(f'"{f}";' for f in by_rank[r]) + " }\n")
             for a in folders:
                 for b, n in sorted(edges.get(a, {}).items()):
-                    bad = a in ranks and b in ranks and ranks[b] >= ranks[a] and not (
-                        layer[a] == WINDOWS and layer[b] == WINDOWS)
+                    both = a in ranks and b in ranks and layer[a] == WINDOWS and layer[b] == WINDOWS
+                    bad = (window_rank.get(b, 0) >= window_rank.get(a, 0)) if both else (
+                        a in ranks and b in ranks and ranks[b] >= ranks[a])
                     style = ' color=red' if bad else ''
                     out.write(f'  "{a}" -> "{b}" [label="{n}"{style}];\n')
             out.write("}\n")
