@@ -109,6 +109,13 @@ public:
 
     // The picture of a thumbnail cell by its index, for a display that reuses it (set by the index window).
     std::function<vb::Picture(int index)> CellPicture;
+
+    // What the file and capture commands ask of the rest of the window.
+    // After a file was written into folder: when that is the shown folder, the file list and the index page
+    // read it again, the shown file kept.
+    virtual void ReloadIfShownFolder(const QString& folder) = 0;
+    // The shown file's dimensions (or duration) text.
+    virtual QString shownDimText() const = 0;
 };
 
 // The main window, made when none exists yet.

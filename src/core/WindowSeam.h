@@ -48,6 +48,14 @@ public:
     virtual void openLinkWindow() {}
     // Whether Vedral is the active application.
     virtual bool appActive();
+
+    // What the file commands ask of the index window: whether it is loaded; enabling it (while loaded);
+    // letting go of the movie path in the first cell player that holds it; reading its page again after
+    // its folder changed.
+    virtual bool indexWindowLoaded() { return false; }
+    virtual void enableIndexWindow(bool enabled) { (void)enabled; }
+    virtual void releaseIndexCellMovie(const QString& path) { (void)path; }
+    virtual void reloadIndexPage() {}
 };
 
 WindowSeam& windowSeam();

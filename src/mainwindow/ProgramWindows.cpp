@@ -95,4 +95,33 @@ void ProgramWindows::handleDrop(vb::DataObject& data)
 
 void ProgramWindows::openLinkWindow() { openAssociationDialog(); }
 
+bool ProgramWindows::indexWindowLoaded() { return frmIndexLoaded(); }
+
+void ProgramWindows::enableIndexWindow(bool enabled)
+{
+    if (frmIndexLoaded())
+        frmIndex().setEnabled(enabled);
+}
+
+void ProgramWindows::releaseIndexCellMovie(const QString& path)
+{
+    if (!frmIndexLoaded())
+        return;
+    for (MediaPlayer* p : frmIndex().MediaPlayer1) {
+        if (p && p->MovieFile() == path) {
+            vb::ignoringErrors([&] {
+                p->StopPlay();
+                p->setMovieFile(QString());
+            });
+            break;
+        }
+    }
+}
+
+void ProgramWindows::reloadIndexPage()
+{
+    if (frmIndexLoaded())
+        frmIndex().Carica_Preview();
+}
+
 } // namespace vedral

@@ -19,6 +19,12 @@ public:
     void markInIndex(const QString& path, bool listed) override;
     void handleDrop(vb::DataObject& data) override;
     void openLinkWindow() override;
+
+    // The file commands' requests.
+    bool indexWindowLoaded() override;
+    void enableIndexWindow(bool enabled) override;
+    void releaseIndexCellMovie(const QString& path) override;
+    void reloadIndexPage() override;
 };
 
 } // namespace vedral

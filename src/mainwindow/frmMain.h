@@ -1,6 +1,7 @@
 #pragma once
 // The main window: toolbar frame with the folder browsing controls, the view area and the status bar.
 #include "core/MainWindow.h"
+#include "operations/FileCommands.h"
 
 #include <array>
 #include <memory>
@@ -134,15 +135,13 @@ public:
     void SFRename_Click();
     void SFInfo_Click();
     void mnuMove_Click();
-    // Shows a movie again, where it was, after the file command that let it go changed nothing.
-    void showKeptMovie(const QString& movie, double position, int state);
     // Shows a movie at position, playing again when state was Playing.
     void ShowMovieAgain(const QString& movie, double position, int state) override;
     // The viewer goes blank: no picture, movie or animation, and no status texts of the file that went.
     void BlankViewer() override;
     // After a file was written into folder: when that is the shown folder, the file list and the index page
     // read it again, the shown file kept.
-    void ReloadIfShownFolder(const QString& folder);
+    void ReloadIfShownFolder(const QString& folder) override;
     void mnuClipboard_Click();
     void cmdSave_Click();
     void cmdPrint_Click();
@@ -261,6 +260,9 @@ public:
     void PrintBegin();
     void PrintEnd();
 
+    // File commands.
+    QString shownDimText() const override { return DimText; }
+
 private:
     void createControls();
     void createMenus();
@@ -330,6 +332,9 @@ private:
     std::unique_ptr<ViewerMouse> mouse_;
     std::unique_ptr<Slideshow> slideshow_;
     std::unique_ptr<FolderBrowsing> browsing_;
+
+    // The file and capture commands.
+    std::unique_ptr<FileCommands> files_ = std::make_unique<FileCommands>(*this);
 };
 
 FrmMain& frmMain();

@@ -2,25 +2,27 @@
 // browsed folder, remembers the target folder, and reloads the folder when the copy landed there.
 #include "core/FileOps.h"
 #include "core/Helpers.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/WindowSeam.h"
 #include "core/clsCommonDialog.h"
-#include "mainwindow/frmMain.h"
+#include "operations/FileCommands.h"
 #include "platform/MessageBoxes.h"
+#include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/VbError.h"
-#include "thumbindex/frmIndex.h"
 
 namespace vedral {
 
-void FrmMain::cmdSave_Click()
+void FileCommands::cmdSave_Click()
 {
     auto& g = G();
-    PauseSlideshow();
+    m.PauseSlideshow();
     QString target;
     try {
         clsCommonDialog dlg;
-        dlg.setParent(this);
+        dlg.setParent(&m);
         dlg.CancelError = true;
         dlg.InitDir = g.SaveFolder;
         dlg.Flags = 0;
@@ -40,7 +42,7 @@ void FrmMain::cmdSave_Click()
         return;
     }
     if (!target.isEmpty()) {
-        const QString source = ShownPath();
+        const QString source = vb::joinPath(g.CurFolder, g.CurFile);
         if (target == source)
             return;
         vb::Screen().setMousePointer(vb::vbHourglass);
@@ -50,18 +52,17 @@ void FrmMain::cmdSave_Click()
         ReloadIfShownFolder(g.SaveFolder);
         vb::Screen().setMousePointer(vb::vbDefault);
     }
-    vb::ignoringErrors([&] { cmdNext->setFocus(); });
-    RestartSlideshow();
+    vb::ignoringErrors([&] { m.cmdNext->setFocus(); });
+    m.RestartSlideshow();
 }
 
-void FrmMain::ReloadIfShownFolder(const QString& folder)
+void FileCommands::ReloadIfShownFolder(const QString& folder)
 {
     auto& g = G();
     if (folder != g.CurFolder)
         return;
-    Carica_ListaImages(g.CurFile); // by value: the scan overwrites CurFile as it goes
-    if (frmIndexLoaded())
-        frmIndex().Carica_Preview();
+    m.Carica_ListaImages(g.CurFile); // by value: the scan overwrites CurFile as it goes
+    windowSeam().reloadIndexPage();
 }
 
 } // namespace vedral

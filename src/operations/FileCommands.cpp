@@ -1,10 +1,12 @@
 // Move, properties, rename and delete of the file shown in the main window. Each lets the players go of the
 // file where the file itself changes, and refreshes the folder when the shown file is gone or renamed.
+#include "operations/FileCommands.h"
 #include "core/FileOps.h"
 #include "core/Helpers.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "mainwindow/frmMain.h"
+#include "core/WindowSeam.h"
 #include "operations/FileInfo.h"
 #include "operations/TechRen.h"
 #include "platform/MessageBoxes.h"
@@ -12,73 +14,78 @@
 #include "runtime/Globals.h"
 #include "runtime/MediaPlayer.h"
 #include "runtime/VbError.h"
-#include "thumbindex/frmIndex.h"
 
 namespace vedral {
 
 using vb::ignoringErrors;
 
-void FrmMain::mnuMove_Click()
+namespace {
+
+QString shownPath() { return vb::joinPath(G().CurFolder, G().CurFile); }
+
+} // namespace
+
+void FileCommands::mnuMove_Click()
 {
     auto& g = G();
-    PauseSlideshow();
-    const QString path = ShownPath();
-    const QString keptMovie = g.MovieShown ? MediaPlayer1->MovieFile() : QString();
+    m.PauseSlideshow();
+    const QString path = shownPath();
+    const QString keptMovie = g.MovieShown ? m.MediaPlayer1->MovieFile() : QString();
     double keptPosition = 0;
     int keptState = 0;
     if (!keptMovie.isEmpty())
         ignoringErrors([&] {
-            keptPosition = MediaPlayer1->PlayPosition();
-            keptState = MediaPlayer1->PlayerState();
+            keptPosition = m.MediaPlayer1->PlayPosition();
+            keptState = m.MediaPlayer1->PlayerState();
         });
     MoveOutcome result{FileOutcome::Failed, path};
-    ignoringErrors([&] { result = MoveFileTo(path, this); });
+    ignoringErrors([&] { result = MoveFileTo(path, &m); });
     if (result.moved()) {
         g.CurFile.clear();
-        cmdRefr_Click();
+        m.cmdRefr_Click();
     } else if (!keptMovie.isEmpty() && !g.MovieShown) {
         // The move failed after the movie was let go: it is shown again where it was.
         showKeptMovie(keptMovie, keptPosition, keptState);
     }
-    RestartSlideshow();
+    m.RestartSlideshow();
 }
 
-void FrmMain::showKeptMovie(const QString& movie, double position, int state)
+void FileCommands::showKeptMovie(const QString& movie, double position, int state)
 {
-    cmdRefr_Click();
+    m.cmdRefr_Click();
     ShowMovieAgain(movie, position, state);
     vb::DoEvents();
 }
 
-void FrmMain::ShowMovieAgain(const QString& movie, double position, int state)
+void FileCommands::ShowMovieAgain(const QString& movie, double position, int state)
 {
-    Mostra_Image(false, movie, QString(), true, 0);
+    m.Mostra_Image(false, movie, QString(), true, 0);
     G().MovieShown = true;
     ignoringErrors([&] {
-        MediaPlayer1->setPlayPosition(position);
-        MediaPlayer1->setVisible(true);
+        m.MediaPlayer1->setPlayPosition(position);
+        m.MediaPlayer1->setVisible(true);
         if (state == MediaPlayer::Playing)
-            MediaPlayer1->StartPlay();
+            m.MediaPlayer1->StartPlay();
     });
 }
 
-void FrmMain::BlankViewer()
+void FileCommands::BlankViewer()
 {
-    MediaPlayer1->setVisible(false);
-    ImgEgg->setVisible(false);
-    WebBrowser1->setVisible(false);
-    for (vb::Label* l : {LabNum, LabFil, LabSiz, LabPix, LabZoom})
+    m.MediaPlayer1->setVisible(false);
+    m.ImgEgg->setVisible(false);
+    m.WebBrowser1->setVisible(false);
+    for (vb::Label* l : {m.LabNum, m.LabFil, m.LabSiz, m.LabPix, m.LabZoom})
         l->setVisible(false);
 }
 
-void FrmMain::SFInfo_Click()
+void FileCommands::SFInfo_Click()
 {
     auto& g = G();
-    const QString path = ShownPath();
+    const QString path = shownPath();
     if (!g.CurFile.isEmpty() && FileExists(path)) {
         // The slideshow goes on while the box is open.
-        ShowFileInfo(path, DimText, g.ShownType);
-        RestartSlideshow();
+        ShowFileInfo(path, m.shownDimText(), g.ShownType);
+        m.RestartSlideshow();
         return;
     }
     vb::Screen().setMousePointer(vb::vbDefault);
@@ -87,22 +94,23 @@ void FrmMain::SFInfo_Click()
     g.MsgAnswer = MsgBox(g.MsgText, g.MsgStyle);
 }
 
-void FrmMain::SFRename_Click()
+void FileCommands::SFRename_Click()
 {
     auto& g = G();
     if (g.CycleOn)
-        PauseSlideshow();
+        m.PauseSlideshow();
     // No cell may act on the file while its name is being edited.
-    const bool indexLoaded = frmIndexLoaded();
+    WindowSeam& seam = windowSeam();
+    const bool indexLoaded = seam.indexWindowLoaded();
     if (indexLoaded)
-        frmIndex().setEnabled(false);
+        seam.enableIndexWindow(false);
     g.RenameText = g.CurFile;
 
     TechRen& box = techRen();
     box.setWidth(5000);
     box.setHeight(450);
-    box.setLeft(Left() + (Width() - box.Width()) / 2);
-    box.setTop(Top() + 2850 + (Height() - 2850) / 2 - box.Height());
+    box.setLeft(m.Left() + (m.Width() - box.Width()) / 2);
+    box.setTop(m.Top() + 2850 + (m.Height() - 2850) / 2 - box.Height());
     box.txtFile->setFontSize(8);
     box.txtFile->setWidth(box.Width() - 100);
     box.txtFile->setLeft((box.Width() - box.txtFile->Width()) / 2 - 30);
@@ -111,11 +119,11 @@ void FrmMain::SFRename_Click()
     vb::DoEvents();
     box.Show(vb::vbModal);
     vb::DoEvents();
-    if (indexLoaded && frmIndexLoaded())
-        frmIndex().setEnabled(true);
+    if (indexLoaded && seam.indexWindowLoaded())
+        seam.enableIndexWindow(true);
 
     if (!g.RenameText.isEmpty()) {
-        const QString oldPath = ShownPath();
+        const QString oldPath = shownPath();
         const RenameTarget target = renameTarget(g.RenameText, g.CurFolder);
         QString targetPath = target.path;
         const QString targetFolder = target.folder;
@@ -123,23 +131,13 @@ void FrmMain::SFRename_Click()
         const bool movie = g.MovieShown;
         if (movie) {
             ignoringErrors([&] {
-                g.MoviePosition = MediaPlayer1->PlayPosition();
-                MediaPlayer1->StopPlay();
-                MediaPlayer1->setMovieFile(QString());
-                MediaPlayer1->setVisible(false);
+                g.MoviePosition = m.MediaPlayer1->PlayPosition();
+                m.MediaPlayer1->StopPlay();
+                m.MediaPlayer1->setMovieFile(QString());
+                m.MediaPlayer1->setVisible(false);
             });
             vb::DoEvents();
-            if (frmIndexLoaded()) {
-                for (MediaPlayer* p : frmIndex().MediaPlayer1) {
-                    if (p && p->MovieFile() == oldPath) {
-                        ignoringErrors([&] {
-                            p->StopPlay();
-                            p->setMovieFile(QString());
-                        });
-                        break;
-                    }
-                }
-            }
+            seam.releaseIndexCellMovie(oldPath);
         }
         FileOutcome outcome = FileOutcome::Failed;
         ignoringErrors([&] { outcome = RenameThisFile(oldPath, targetPath); });
@@ -151,47 +149,47 @@ void FrmMain::SFRename_Click()
         // Letter case counts: another case of the folder is another folder here.
         if (renamed && targetFolder == g.CurFolder) {
             g.CurFile = g.RenameText;
-            cmdRefr_Click();
-            setCaption(QStringLiteral(" ") + g.CurFile + QStringLiteral("  - ") + QStringLiteral("Vedral") +
-                       QStringLiteral(" "));
+            m.cmdRefr_Click();
+            m.setCaption(QStringLiteral(" ") + g.CurFile + QStringLiteral("  - ") + QStringLiteral("Vedral") +
+                         QStringLiteral(" "));
         }
         if (movie) {
             ignoringErrors([&] {
-                MediaPlayer1->setStartOnLoad(false);
-                MediaPlayer1->setPlayerFlag1018(true);
-                MediaPlayer1->setPlayerFlag23(true);
-                MediaPlayer1->setMovieFile(targetPath);
-                MediaPlayer1->setPlayerFlag(1056, true);
-                MediaPlayer1->setPlayerFlag(1025, true);
-                MediaPlayer1->setPlayerFlag1021(false);
-                MediaPlayer1->setPlayerFlag1014(true);
-                MediaPlayer1->setPlayerFlag1015(true);
-                MediaPlayer1->setVisible(true);
+                m.MediaPlayer1->setStartOnLoad(false);
+                m.MediaPlayer1->setPlayerFlag1018(true);
+                m.MediaPlayer1->setPlayerFlag23(true);
+                m.MediaPlayer1->setMovieFile(targetPath);
+                m.MediaPlayer1->setPlayerFlag(1056, true);
+                m.MediaPlayer1->setPlayerFlag(1025, true);
+                m.MediaPlayer1->setPlayerFlag1021(false);
+                m.MediaPlayer1->setPlayerFlag1014(true);
+                m.MediaPlayer1->setPlayerFlag1015(true);
+                m.MediaPlayer1->setVisible(true);
                 if (g.MoviePosition > 0) {
-                    MediaPlayer1->setPlayPosition(g.MoviePosition);
-                    MediaPlayer1->StartPlay();
+                    m.MediaPlayer1->setPlayPosition(g.MoviePosition);
+                    m.MediaPlayer1->StartPlay();
                 }
             });
             vb::DoEvents();
         }
     }
-    RestartSlideshow();
+    m.RestartSlideshow();
 }
 
-void FrmMain::SFDelete_Click()
+void FileCommands::SFDelete_Click()
 {
     auto& g = G();
     if (g.CurFolder.isEmpty() || g.CurFile.isEmpty())
         return;
-    const QString path = ShownPath();
+    const QString path = shownPath();
     QString keptMovie;
     double keptPosition = 0;
     int keptState = 0;
     if (FileExists(path)) {
         if (g.MovieShown) {
-            keptMovie = MediaPlayer1->MovieFile();
-            keptPosition = MediaPlayer1->PlayPosition();
-            keptState = MediaPlayer1->PlayerState();
+            keptMovie = m.MediaPlayer1->MovieFile();
+            keptPosition = m.MediaPlayer1->PlayPosition();
+            keptState = m.MediaPlayer1->PlayerState();
         }
         ignoringErrors([&] { ReleaseMovieFile(path); });
         ignoringErrors([&] { RecycleFiles({path}); });
@@ -201,13 +199,13 @@ void FrmMain::SFDelete_Click()
         g.CurFile.clear();
         // The image list drops the entry when it is built (RemoveFromList).
         BlankViewer();
-        cmdRefr_Click();
+        m.cmdRefr_Click();
     } else if (!keptMovie.isEmpty()) {
         // Declined: the movie was let go, so it is shown again where it was.
         showKeptMovie(keptMovie, keptPosition, keptState);
     }
     vb::DoEvents();
-    RestartSlideshow();
+    m.RestartSlideshow();
 }
 
 } // namespace vedral
