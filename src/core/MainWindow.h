@@ -116,6 +116,19 @@ public:
     virtual void ReloadIfShownFolder(const QString& folder) = 0;
     // The shown file's dimensions (or duration) text.
     virtual QString shownDimText() const = 0;
+    virtual void EndCropMode() = 0;
+    virtual void mnuFullScreen_Click() = 0;
+    virtual void CboType_Click() = 0;
+    // The view's zoom and fit percent (0: none). A resize drops both; the frame capture puts back what it took.
+    struct ViewScaling {
+        double zoom = 0, fit = 0;
+    };
+    virtual ViewScaling viewScaling() const = 0;
+    virtual void setViewScaling(const ViewScaling& scaling) = 0;
+    // While set, the resize handler lets the window's size change without a layout (the capture's sizes).
+    virtual void setSkipResize(bool skip) = 0;
+    // "Fit win" checked without its click handler running.
+    virtual void checkFitOptionQuietly() = 0;
 };
 
 // The main window, made when none exists yet.

@@ -1,7 +1,9 @@
 #pragma once
 // The main window: toolbar frame with the folder browsing controls, the view area and the status bar.
 #include "core/MainWindow.h"
+#include "operations/CaptureCommands.h"
 #include "operations/FileCommands.h"
+#include "operations/MovieFrameCapture.h"
 
 #include <array>
 #include <memory>
@@ -36,7 +38,7 @@ public:
     void Drive1_Change();
     void Dir1_Change();
     void HScroll1_Change();
-    void CboType_Click();
+    void CboType_Click() override;
     void cmdHelp_Click();
     void Carica_URL();
     bool Testa_CDRom(const QString& path);
@@ -120,7 +122,7 @@ public:
     void Clip_Punto_Fine(float X, float Y, vb::Control<QWidget>* Ctl);
     void CropDragStep(float X, float Y, vb::Control<QWidget>* Ctl);
     void Misura_Area(vb::Control<QWidget>* Ctl);
-    void EndCropMode();
+    void EndCropMode() override;
     void LabMis_Click();
     void LabMis_MouseDown(int Button, int Shift, float X, float Y);
     void ImgEgg_MouseDown(int Button, int Shift, float X, float Y);
@@ -185,7 +187,7 @@ public:
     void mnuAnim_Click();
     void mnuPlay_Click();
     void mnuStop_Click();
-    void mnuFullScreen_Click();
+    void mnuFullScreen_Click() override;
     // Connects the popup's zoom, fit and movie items to their handlers (after the menus exist).
     void wireViewMenus();
 
@@ -233,35 +235,23 @@ public:
     // Toolbar copy to the clipboard (mnuClipboard_Click and Ctrl+C call it).
     void cmdClip_Click();
 
-    // The movie-frame capture, in the variant of the calling command. Copy and wallpaper run both halves at
-    // once; print and grab show their dialog between the preparation and the capture. The capture hands the
-    // frame (the movie's own size) to HandOver and puts window and player back as they were.
-    enum class FrameVariant { Copy, Print, Grab, Wallpaper };
-    using FrameHandOver = std::function<void(const vb::Picture& Frame)>;
+    // The movie-frame capture, in the variant of the calling command: the frame (the movie's own size) to
+    // HandOver, window and player put back as they were.
+    using FrameVariant = vedral::FrameVariant;
+    using FrameHandOver = vedral::FrameHandOver;
     void Cattura_Fotogramma(FrameVariant Variant, const FrameHandOver& HandOver);
-    void FramePrepare(FrameVariant Variant);
-    void FrameCapture(FrameVariant Variant, const FrameHandOver& HandOver);
-    // After a cancelled dialog: the print resumes a movie that was playing, the grab puts window and player back.
-    void FrameCancel(FrameVariant Variant);
-    // Steps 6 and 12 of the capture: the player centred in the view area, not left of the browser control.
-    void CenterPlayerForCapture();
 
-    // Frame grab (mnuGrab_Click, F8 and Ctrl+A call it) and the numbered names of grabs and areas.
+    // Frame grab (mnuGrab_Click, F8 and Ctrl+A call it).
     void mnuGrab_Click();
-    static QString GrabProposal(const QString& Folder, const QString& File);
-    static QString AreaProposal(const QString& Folder, const QString& File);
     // The selected area over Ctl as the screen shows it (selection lines hidden), saved as a bitmap to Path.
     void Copia_Area(const QString& Path, vb::Control<QWidget>* Ctl);
-    vb::Picture CaptureArea(vb::Control<QWidget>* Ctl);
-    // Asks before a grab or an area replaces a file; never lets one land on the shown file.
-    bool MayWriteBitmap(const QString& Path);
-    // Prints Pic once per copy (a presentation: the shell's print, once per copy).
-    void PrintCopies(const vb::Picture& Pic, int Copies, bool Presentation);
-    void PrintBegin();
-    void PrintEnd();
 
-    // File commands.
+    // File and capture commands.
     QString shownDimText() const override { return DimText; }
+    ViewScaling viewScaling() const override { return {ZoomPercent, FitPercent}; }
+    void setViewScaling(const ViewScaling& scaling) override;
+    void setSkipResize(bool skip) override { SkipResize = skip; }
+    void checkFitOptionQuietly() override;
 
 private:
     void createControls();
@@ -310,14 +300,6 @@ private:
     bool Ending = false;
     // The player's ViewSize before it entered its own full screen; given back when it leaves.
     int SavedDisplaySize = 0;
-    // The window rectangle, the player size, the play state and the tooltip one capture keeps.
-    struct FrameRun {
-        float Top = 0, Left = 0, Width = 0, Height = 0;
-        float PlayerHeight = 0, PlayerWidth = 0;
-        bool WasPlaying = false;
-        bool TipChanged = false;
-        QString Tip;
-    } frameRun;
     // Counts list builds, so that a build started while another yields ends the older one.
     quint64 listGeneration = 0;
     static inline bool mainLoopRunning_ = false;
@@ -335,6 +317,8 @@ private:
 
     // The file and capture commands.
     std::unique_ptr<FileCommands> files_ = std::make_unique<FileCommands>(*this);
+    std::unique_ptr<MovieFrameCapture> frameCapture_ = std::make_unique<MovieFrameCapture>(*this);
+    std::unique_ptr<CaptureCommands> captures_ = std::make_unique<CaptureCommands>(*this, *frameCapture_);
 };
 
 FrmMain& frmMain();

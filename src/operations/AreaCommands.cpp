@@ -2,16 +2,17 @@
 // as a numbered bitmap. Crop mode and the selection stay on after each.
 #include "core/Capture.h"
 #include "core/Helpers.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/clsCommonDialog.h"
-#include "mainwindow/frmMain.h"
+#include "operations/CaptureCommands.h"
+#include "operations/MovieFrameCapture.h"
 #include "platform/MessageBoxes.h"
 #include "runtime/Globals.h"
 #include "runtime/MediaPlayer.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
-#include "thumbindex/frmIndex.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,7 +25,7 @@ int px(float twips) { return int(vb::roundHalfEven(twips / vb::TwipsPerPixel)); 
 
 } // namespace
 
-vb::Picture FrmMain::CaptureArea(vb::Control<QWidget>* Ctl)
+vb::Picture CaptureCommands::CaptureArea(vb::Control<QWidget>* Ctl)
 {
     const auto& g = G();
     float left, width, top, height;
@@ -33,7 +34,7 @@ vb::Picture FrmMain::CaptureArea(vb::Control<QWidget>* Ctl)
         left = g.CropStartX;
         width = g.CropEndX - g.CropStartX;
     } else {
-        left = g.CropEndX + float(LinVertRig.BorderWidth);
+        left = g.CropEndX + float(m.LinVertRig.BorderWidth);
         width = g.CropStartX - left;
     }
     if (g.CropStartY < g.CropEndY) {
@@ -57,35 +58,35 @@ vb::Picture FrmMain::CaptureArea(vb::Control<QWidget>* Ctl)
     const int w = px(width), h = px(height);
 
     // The selection lines are not part of the area; the size label is.
-    std::array<vb::Line*, 4> lines{&LinVertLef, &LinVertRig, &LinOrizTop, &LinOrizBot};
+    std::array<vb::Line*, 4> lines{&m.LinVertLef, &m.LinVertRig, &m.LinOrizTop, &m.LinOrizBot};
     std::array<bool, 4> shown{};
     for (size_t i = 0; i < lines.size(); ++i) {
         shown[i] = lines[i]->Visible;
         lines[i]->Visible = false;
     }
-    CropLines->Refresh();
+    m.CropLines->Refresh();
     vb::DoEvents();
-    Picture1->setPicture(CaptureWindowArea(this, true, x, y, w, h));
+    m.Picture1->setPicture(CaptureWindowArea(&m, true, x, y, w, h));
     vb::DoEvents();
     for (size_t i = 0; i < lines.size(); ++i)
         lines[i]->Visible = shown[i];
-    CropLines->Refresh();
-    const vb::Picture area = Picture1->Picture();
-    Picture1->setPicture(vb::Picture());
+    m.CropLines->Refresh();
+    const vb::Picture area = m.Picture1->Picture();
+    m.Picture1->setPicture(vb::Picture());
     return area;
 }
 
-void FrmMain::Copia_Area(const QString& Path, vb::Control<QWidget>* Ctl)
+void CaptureCommands::Copia_Area(const QString& Path, vb::Control<QWidget>* Ctl)
 {
     const vb::Picture area = CaptureArea(Ctl);
     SaveBitmapWhole(area, Path);
 }
 
-void FrmMain::mnuCropClip_Click()
+void CaptureCommands::mnuCropClip_Click()
 {
     auto& g = G();
-    vb::Control<QWidget>* ctl =
-        g.MovieShown ? static_cast<vb::Control<QWidget>*>(MediaPlayer1) : static_cast<vb::Control<QWidget>*>(ImgEgg);
+    vb::Control<QWidget>* ctl = g.MovieShown ? static_cast<vb::Control<QWidget>*>(m.MediaPlayer1)
+                                             : static_cast<vb::Control<QWidget>*>(m.ImgEgg);
     // Straight to the clipboard: no bitmap file on the way.
     const vb::Picture area = CaptureArea(ctl);
     QClipboard* clip = QGuiApplication::clipboard();
@@ -93,21 +94,21 @@ void FrmMain::mnuCropClip_Click()
     if (!area.isEmpty())
         clip->setImage(area.image());
     vb::DoEvents();
-    cmdClip->setEnabled_(true);
-    cmdPrint->setEnabled_(true);
-    RestartSlideshow();
-    vb::ignoringErrors([&] { cmdNext->setFocus(); });
+    m.cmdClip->setEnabled_(true);
+    m.cmdPrint->setEnabled_(true);
+    m.RestartSlideshow();
+    vb::ignoringErrors([&] { m.cmdNext->setFocus(); });
 }
 
-void FrmMain::mnuCropSave_Click()
+void CaptureCommands::mnuCropSave_Click()
 {
     auto& g = G();
-    PauseSlideshow();
+    m.PauseSlideshow();
     QString chosen;
     try {
         const QString proposal = AreaProposal(g.GrabFolder, g.CurFile);
         clsCommonDialog dlg;
-        dlg.setParent(this);
+        dlg.setParent(&m);
         dlg.CancelError = true;
         dlg.InitDir = g.GrabFolder;
         dlg.Flags = 0;
@@ -130,8 +131,8 @@ void FrmMain::mnuCropSave_Click()
         if (!MayWriteBitmap(chosen))
             return;
         vb::Screen().setMousePointer(vb::vbHourglass);
-        vb::Control<QWidget>* ctl = g.MovieShown ? static_cast<vb::Control<QWidget>*>(MediaPlayer1)
-                                                 : static_cast<vb::Control<QWidget>*>(ImgEgg);
+        vb::Control<QWidget>* ctl = g.MovieShown ? static_cast<vb::Control<QWidget>*>(m.MediaPlayer1)
+                                                 : static_cast<vb::Control<QWidget>*>(m.ImgEgg);
         try {
             Copia_Area(chosen, ctl);
         } catch (const vb::VbError& e) {
@@ -139,11 +140,11 @@ void FrmMain::mnuCropSave_Click()
             MsgBox(QStringLiteral("file : ") + chosen + QStringLiteral("\r\n\r\n") + e.description(), 16);
         }
         g.GrabFolder = FolderOf(chosen);
-        ReloadIfShownFolder(g.GrabFolder);
+        m.ReloadIfShownFolder(g.GrabFolder);
         vb::Screen().setMousePointer(vb::vbDefault);
     }
-    vb::ignoringErrors([&] { cmdNext->setFocus(); });
-    RestartSlideshow();
+    vb::ignoringErrors([&] { m.cmdNext->setFocus(); });
+    m.RestartSlideshow();
 }
 
 } // namespace vedral

@@ -2,8 +2,10 @@
 // view), the picture as drawn for icons and cursors, and the current frame at the movie's own size for movies.
 // Captures go to the clipboard directly, with no bitmap file on the way.
 #include "core/Capture.h"
+#include "core/MainWindow.h"
 #include "core/State.h"
-#include "mainwindow/frmMain.h"
+#include "operations/CaptureCommands.h"
+#include "operations/MovieFrameCapture.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/MediaPlayer.h"
@@ -16,37 +18,37 @@
 
 namespace vedral {
 
-void FrmMain::mnuClipboard_Click() { cmdClip_Click(); }
+QString CaptureCommands::shownPath() { return vb::joinPath(G().CurFolder, G().CurFile); }
 
-void FrmMain::cmdClip_Click()
+void CaptureCommands::cmdClip_Click()
 {
     auto& g = G();
-    for (vb::CommandButton* b : {cmdClip, cmdGrab, cmdPrint})
+    for (vb::CommandButton* b : {m.cmdClip, m.cmdGrab, m.cmdPrint})
         b->setEnabled_(false);
     vb::Picture picture;
     QString source;
     if (g.MovieShown) {
-        PauseSlideshow();
+        m.PauseSlideshow();
         vb::DoEvents();
-        Cattura_Fotogramma(FrameVariant::Copy, [&](const vb::Picture& frame) { picture = frame; });
-        cmdGrab->setEnabled_(true);
+        frameCapture.Cattura_Fotogramma(FrameVariant::Copy, [&](const vb::Picture& frame) { picture = frame; });
+        m.cmdGrab->setEnabled_(true);
     } else if (g.ShownType == QLatin1String("ICO") || g.ShownType == QLatin1String("CUR")) {
         // The icon as drawn, at its shown size, without the border.
-        const int border = ImgEgg->BorderStyle();
-        ImgEgg->setBorderStyle(0);
+        const int border = m.ImgEgg->BorderStyle();
+        m.ImgEgg->setBorderStyle(0);
         vb::DoEvents();
         vb::ignoringErrors([&] {
             auto px = [](float t) { return int(vb::roundHalfEven(t / vb::TwipsPerPixel)); };
-            Picture1->setPicture(CaptureWindowArea(this, true, px(ImgEgg->Left()), px(ImgEgg->Top()),
-                                                   px(ImgEgg->Width()), px(ImgEgg->Height())));
+            m.Picture1->setPicture(CaptureWindowArea(&m, true, px(m.ImgEgg->Left()), px(m.ImgEgg->Top()),
+                                                     px(m.ImgEgg->Width()), px(m.ImgEgg->Height())));
         });
         vb::DoEvents();
-        ImgEgg->setBorderStyle(border);
-        picture = Picture1->Picture();
+        m.ImgEgg->setBorderStyle(border);
+        picture = m.Picture1->Picture();
         vb::DoEvents();
-        Picture1->setPicture(vb::Picture());
+        m.Picture1->setPicture(vb::Picture());
     } else if (!g.CurFile.isEmpty()) {
-        source = ShownPath();
+        source = shownPath();
     }
 
     vb::DoEvents();
@@ -59,10 +61,10 @@ void FrmMain::cmdClip_Click()
             clip->setImage(pic.image());
     });
     vb::DoEvents();
-    cmdClip->setEnabled_(true);
-    cmdPrint->setEnabled_(true);
-    RestartSlideshow();
-    vb::ignoringErrors([&] { cmdNext->setFocus(); });
+    m.cmdClip->setEnabled_(true);
+    m.cmdPrint->setEnabled_(true);
+    m.RestartSlideshow();
+    vb::ignoringErrors([&] { m.cmdNext->setFocus(); });
 }
 
 } // namespace vedral

@@ -3,8 +3,9 @@
 // back as they were. Four commands use it, each in its own variant (copy, print, grab, wallpaper).
 #include "core/Capture.h"
 #include "core/Helpers.h"
+#include "core/MainWindow.h"
 #include "core/State.h"
-#include "mainwindow/frmMain.h"
+#include "operations/MovieFrameCapture.h"
 #include "runtime/Globals.h"
 #include "runtime/MediaPlayer.h"
 #include "runtime/Units.h"
@@ -29,24 +30,24 @@ int px(float twips) { return int(vb::roundHalfEven(twips / vb::TwipsPerPixel)); 
 
 } // namespace
 
-void FrmMain::Cattura_Fotogramma(FrameVariant Variant, const FrameHandOver& HandOver)
+void MovieFrameCapture::Cattura_Fotogramma(FrameVariant Variant, const FrameHandOver& HandOver)
 {
     FramePrepare(Variant);
     FrameCapture(Variant, HandOver);
 }
 
-void FrmMain::FramePrepare(FrameVariant Variant)
+void MovieFrameCapture::FramePrepare(FrameVariant Variant)
 {
     auto& g = G();
-    MediaPlayer& mp = *MediaPlayer1;
+    MediaPlayer& mp = *m.MediaPlayer1;
     FrameRun& r = frameRun;
     r = FrameRun{};
 
     // 1. Window rectangle and work area.
-    r.Top = float(vb::roundHalfEven(Top()));
-    r.Left = float(vb::roundHalfEven(Left()));
-    r.Width = float(vb::roundHalfEven(Width()));
-    r.Height = float(vb::roundHalfEven(Height()));
+    r.Top = float(vb::roundHalfEven(m.Top()));
+    r.Left = float(vb::roundHalfEven(m.Left()));
+    r.Width = float(vb::roundHalfEven(m.Width()));
+    r.Height = float(vb::roundHalfEven(m.Height()));
     GetWorkArea(g.WorkLeft, g.WorkTop, g.WorkWidth, g.WorkHeight);
 
     if (Variant == FrameVariant::Grab) {
@@ -68,7 +69,7 @@ void FrmMain::FramePrepare(FrameVariant Variant)
             if (r.WasPlaying)
                 mp.StopPlay();
         });
-        if (ZoomPercent != 0)
+        if (m.viewScaling().zoom != 0)
             step([&] { CenterPlayerForCapture(); });
         vb::DoEvents();
         return;
@@ -106,23 +107,23 @@ void FrmMain::FramePrepare(FrameVariant Variant)
     }
 }
 
-void FrmMain::CenterPlayerForCapture()
+void MovieFrameCapture::CenterPlayerForCapture()
 {
-    MediaPlayer& mp = *MediaPlayer1;
-    float left = (Width() - mp.Width()) / 2 - 50;
-    if (WebBrowser1->Left() > left)
-        left = WebBrowser1->Left();
+    MediaPlayer& mp = *m.MediaPlayer1;
+    float left = (m.Width() - mp.Width()) / 2 - 50;
+    if (m.WebBrowser1->Left() > left)
+        left = m.WebBrowser1->Left();
     mp.setLeft(left);
-    float top = ((Height() - ViewTopTwips - BelowViewTwips) - mp.Height()) / 2 + ViewTopTwips;
+    float top = ((m.Height() - ViewTopTwips - BelowViewTwips) - mp.Height()) / 2 + ViewTopTwips;
     if (top < ViewTopTwips)
         top = ViewTopTwips;
     mp.setTop(top);
 }
 
-void FrmMain::FrameCapture(FrameVariant Variant, const FrameHandOver& HandOver)
+void MovieFrameCapture::FrameCapture(FrameVariant Variant, const FrameHandOver& HandOver)
 {
     auto& g = G();
-    MediaPlayer& mp = *MediaPlayer1;
+    MediaPlayer& mp = *m.MediaPlayer1;
     FrameRun& r = frameRun;
     const bool grab = Variant == FrameVariant::Grab;
     const bool wallpaper = Variant == FrameVariant::Wallpaper;
@@ -132,7 +133,7 @@ void FrmMain::FrameCapture(FrameVariant Variant, const FrameHandOver& HandOver)
         step([&] { mp.setPlayerFlag23(false); });
         step([&] { mp.setFitToMovie(true); });
         step([&] { mp.setViewSize(MediaPlayer::NaturalSize); });
-        if (ZoomPercent != 0)
+        if (m.viewScaling().zoom != 0)
             step([&] { CenterPlayerForCapture(); });
         vb::DoEvents();
     }
@@ -145,50 +146,50 @@ void FrmMain::FrameCapture(FrameVariant Variant, const FrameHandOver& HandOver)
     }
 
     // 7. The player rectangle onto the screen and inside the window.
-    const bool normal = WindowState() == vb::vbNormal;
+    const bool normal = m.WindowState() == vb::vbNormal;
     if (!wallpaper) {
         step([&] {
-            if (mp.Left() + Left() < g.WorkLeft)
-                mp.setLeft(g.WorkLeft - Left());
-            if (mp.Top() + Top() < g.WorkTop)
-                mp.setTop(g.WorkTop - Top());
+            if (mp.Left() + m.Left() < g.WorkLeft)
+                mp.setLeft(g.WorkLeft - m.Left());
+            if (mp.Top() + m.Top() < g.WorkTop)
+                mp.setTop(g.WorkTop - m.Top());
         });
     } else if (normal) {
         step([&] {
-            if (Left() < g.WorkLeft)
-                setLeft(g.WorkLeft);
-            if (Top() < g.WorkTop)
-                setTop(g.WorkTop);
+            if (m.Left() < g.WorkLeft)
+                m.setLeft(g.WorkLeft);
+            if (m.Top() < g.WorkTop)
+                m.setTop(g.WorkTop);
         });
     }
     // The resize handler drops the zoom and the fit even for a size the capture skips; they are the view's
     // own and come back with the window, so the player is centred again and "Fit win" stays on.
-    const double zoomKept = ZoomPercent, fitKept = FitPercent;
-    const bool fitOptionKept = Option1[0]->Value();
+    const MainWindow::ViewScaling scalingKept = m.viewScaling();
+    const bool fitOptionKept = m.Option1[0]->Value();
     if (normal) {
         const float margin = (grab || wallpaper) ? GrabMarginTwips : 0;
         // The skip flag is raised only for a size that really changes, and never left set for a later resize.
         step([&] {
-            if (mp.Left() + mp.Width() > Width()) {
-                SkipResize = true;
-                setWidth(mp.Left() + mp.Width());
-                SkipResize = false;
+            if (mp.Left() + mp.Width() > m.Width()) {
+                m.setSkipResize(true);
+                m.setWidth(mp.Left() + mp.Width());
+                m.setSkipResize(false);
             }
         });
         step([&] {
-            if (mp.Top() + mp.Height() + margin > Height()) {
-                SkipResize = true;
-                setHeight(mp.Top() + mp.Height() + margin);
-                SkipResize = false;
+            if (mp.Top() + mp.Height() + margin > m.Height()) {
+                m.setSkipResize(true);
+                m.setHeight(mp.Top() + mp.Height() + margin);
+                m.setSkipResize(false);
             }
         });
         step([&] {
-            if (Left() + Width() > g.WorkLeft + g.WorkWidth)
-                setLeft(g.WorkLeft + g.WorkWidth - Width());
-            if (Top() + Height() > g.WorkTop + g.WorkHeight)
-                setTop(g.WorkTop + g.WorkHeight - Height());
+            if (m.Left() + m.Width() > g.WorkLeft + g.WorkWidth)
+                m.setLeft(g.WorkLeft + g.WorkWidth - m.Width());
+            if (m.Top() + m.Height() > g.WorkTop + g.WorkHeight)
+                m.setTop(g.WorkTop + g.WorkHeight - m.Height());
         });
-        Refresh();
+        m.Refresh();
         vb::DoEvents();
     }
     if (grab)
@@ -202,46 +203,41 @@ void FrmMain::FrameCapture(FrameVariant Variant, const FrameHandOver& HandOver)
         --w;
         --h;
     }
-    Picture1->setPicture(CaptureWindowArea(this, true, x, y, w, h));
-    const vb::Picture frame = Picture1->Picture();
+    m.Picture1->setPicture(CaptureWindowArea(&m, true, x, y, w, h));
+    const vb::Picture frame = m.Picture1->Picture();
     if (!grab && !wallpaper)
         step([&] { mp.setVisible_(false); });
     vb::DoEvents();
     if (!wallpaper) {
         step([&] { HandOver(frame); });
-        Picture1->setPicture(vb::Picture());
+        m.Picture1->setPicture(vb::Picture());
     }
     if (grab)
         step([&] { mp.setVisible_(false); });
 
     // 10. The window back (normal state only).
     if (normal) {
-        step([&] { setTop(r.Top); });
-        step([&] { setLeft(r.Left); });
+        step([&] { m.setTop(r.Top); });
+        step([&] { m.setLeft(r.Left); });
         step([&] {
-            if (Width() != r.Width) {
-                SkipResize = true;
-                setWidth(r.Width);
-                SkipResize = false;
+            if (m.Width() != r.Width) {
+                m.setSkipResize(true);
+                m.setWidth(r.Width);
+                m.setSkipResize(false);
             }
         });
         step([&] {
-            if (Height() != r.Height) {
-                SkipResize = true;
-                setHeight(r.Height);
-                SkipResize = false;
+            if (m.Height() != r.Height) {
+                m.setSkipResize(true);
+                m.setHeight(r.Height);
+                m.setSkipResize(false);
             }
         });
         vb::DoEvents();
     }
-    ZoomPercent = zoomKept;
-    FitPercent = fitKept;
-    if (fitOptionKept && !Option1[0]->Value()) {
-        const bool clicks = OptionClickOn;
-        OptionClickOn = false;
-        step([&] { Option1[0]->setValue(true); });
-        OptionClickOn = clicks;
-    }
+    m.setViewScaling(scalingKept);
+    if (fitOptionKept && !m.Option1[0]->Value())
+        m.checkFitOptionQuietly();
 
     // 11. The player back.
     step([&] { mp.setFitToMovie(false); });
@@ -253,7 +249,7 @@ void FrmMain::FrameCapture(FrameVariant Variant, const FrameHandOver& HandOver)
         step([&] { mp.setPlayerFlag23(true); });
         step([&] { mp.setViewSize(MediaPlayer::FitToSize); });
         step([&] { HandOver(frame); });
-        Picture1->setPicture(vb::Picture());
+        m.Picture1->setPicture(vb::Picture());
         step([&] {
             if (r.WasPlaying)
                 mp.StartPlay();
@@ -274,7 +270,7 @@ void FrmMain::FrameCapture(FrameVariant Variant, const FrameHandOver& HandOver)
     });
 
     // 12. Re-centre with the restored size.
-    if (ZoomPercent != 0)
+    if (m.viewScaling().zoom != 0)
         step([&] { CenterPlayerForCapture(); });
     if (grab) {
         if (r.TipChanged)
@@ -284,9 +280,9 @@ void FrmMain::FrameCapture(FrameVariant Variant, const FrameHandOver& HandOver)
     vb::DoEvents();
 }
 
-void FrmMain::FrameCancel(FrameVariant Variant)
+void MovieFrameCapture::FrameCancel(FrameVariant Variant)
 {
-    MediaPlayer& mp = *MediaPlayer1;
+    MediaPlayer& mp = *m.MediaPlayer1;
     FrameRun& r = frameRun;
     if (Variant == FrameVariant::Print) {
         // The player was only paused: a movie that was playing plays on, a stopped one stays paused.
@@ -299,9 +295,9 @@ void FrmMain::FrameCancel(FrameVariant Variant)
     if (Variant != FrameVariant::Grab)
         return;
     // Nothing of the window was changed yet; the player had its natural size and stopped.
-    if (WindowState() == vb::vbNormal) {
-        step([&] { setTop(r.Top); });
-        step([&] { setLeft(r.Left); });
+    if (m.WindowState() == vb::vbNormal) {
+        step([&] { m.setTop(r.Top); });
+        step([&] { m.setLeft(r.Left); });
     }
     step([&] { mp.setFitToMovie(false); });
     step([&] {
@@ -316,7 +312,7 @@ void FrmMain::FrameCancel(FrameVariant Variant)
         if (r.WasPlaying)
             mp.StartPlay();
     });
-    if (ZoomPercent != 0)
+    if (m.viewScaling().zoom != 0)
         step([&] { CenterPlayerForCapture(); });
     if (r.TipChanged)
         step([&] { mp.setToolTipText(r.Tip); });

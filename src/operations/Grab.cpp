@@ -3,10 +3,12 @@
 #include "core/Capture.h"
 #include "core/FileOps.h"
 #include "core/Helpers.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/clsCommonDialog.h"
-#include "mainwindow/frmMain.h"
+#include "operations/CaptureCommands.h"
+#include "operations/MovieFrameCapture.h"
 #include "platform/MessageBoxes.h"
 #include "runtime/ComboBox.h"
 #include "runtime/FileSystem.h"
@@ -50,7 +52,7 @@ QString bitmapFilter()
 
 } // namespace
 
-QString FrmMain::GrabProposal(const QString& Folder, const QString& File)
+QString CaptureCommands::GrabProposal(const QString& Folder, const QString& File)
 {
     const QString base = File.left(std::max<qsizetype>(0, File.size() - 4));
     return base + QStringLiteral("_(") +
@@ -58,7 +60,7 @@ QString FrmMain::GrabProposal(const QString& Folder, const QString& File)
            QStringLiteral(").bmp");
 }
 
-QString FrmMain::AreaProposal(const QString& Folder, const QString& File)
+QString CaptureCommands::AreaProposal(const QString& Folder, const QString& File)
 {
     const QString base = File.left(std::max<qsizetype>(0, File.size() - 4));
     return base + QStringLiteral("_[a") +
@@ -66,10 +68,10 @@ QString FrmMain::AreaProposal(const QString& Folder, const QString& File)
            QStringLiteral("].bmp");
 }
 
-bool FrmMain::MayWriteBitmap(const QString& Path)
+bool CaptureCommands::MayWriteBitmap(const QString& Path)
 {
     // A bitmap never lands on the file that is shown (nor on the movie the player holds).
-    if (Path == ShownPath() || SameFile(Path, ShownPath()) || SameFile(Path, MovieFileOfPlayer()))
+    if (Path == shownPath() || SameFile(Path, shownPath()) || SameFile(Path, m.MediaPlayer1->MovieFile()))
         return false;
     if (!vb::fileExists(Path))
         return true;
@@ -82,33 +84,31 @@ bool FrmMain::MayWriteBitmap(const QString& Path)
     return g.MsgAnswer == vbYes;
 }
 
-void FrmMain::mnuGrab_Click() { cmdGrab_Click(); }
-
-void FrmMain::cmdGrab_Click()
+void CaptureCommands::cmdGrab_Click()
 {
     auto& g = G();
     if (!g.MovieShown)
         return;
     if (g.CropMode)
-        EndCropMode();
-    PauseSlideshow();
+        m.EndCropMode();
+    m.PauseSlideshow();
     g.IndexAbort = true;
     if (g.FullScreenOn)
-        mnuFullScreen_Click();
+        m.mnuFullScreen_Click();
     QGuiApplication::clipboard()->clear();
     vb::DoEvents();
-    Picture1->setPicture(vb::Picture());
-    ImgWall->setPicture(vb::Picture());
-    for (vb::CommandButton* b : {cmdGrab, cmdClip, cmdPrint})
+    m.Picture1->setPicture(vb::Picture());
+    m.ImgWall->setPicture(vb::Picture());
+    for (vb::CommandButton* b : {m.cmdGrab, m.cmdClip, m.cmdPrint})
         b->setEnabled_(false);
 
-    FramePrepare(FrameVariant::Grab);
+    frameCapture.FramePrepare(FrameVariant::Grab);
 
     QString chosen;
     try {
         const QString proposal = GrabProposal(g.GrabFolder, g.CurFile);
         clsCommonDialog dlg;
-        dlg.setParent(this);
+        dlg.setParent(&m);
         dlg.setDialogTitle(QStringLiteral(" ") + GetMsg(10118, QStringLiteral("Grab current image to a file")));
         dlg.CancelError = true;
         dlg.Filter = bitmapFilter();
@@ -122,21 +122,21 @@ void FrmMain::cmdGrab_Click()
         // The player keeps the natural size and stopped state of the preparation.
         if (!e.description().isEmpty())
             MsgBox(e.description(), 0);
-        for (vb::CommandButton* b : {cmdGrab, cmdClip, cmdPrint})
+        for (vb::CommandButton* b : {m.cmdGrab, m.cmdClip, m.cmdPrint})
             b->setEnabled_(true);
         return;
     }
     vb::DoEvents();
-    Refresh();
+    m.Refresh();
 
     // Asked before anything is captured: a No, or the shown movie itself, is a cancel.
     if (!chosen.isEmpty() && !MayWriteBitmap(chosen))
         chosen.clear();
 
     if (chosen.isEmpty()) {
-        FrameCancel(FrameVariant::Grab);
+        frameCapture.FrameCancel(FrameVariant::Grab);
     } else {
-        FrameCapture(FrameVariant::Grab, [&](const vb::Picture& frame) {
+        frameCapture.FrameCapture(FrameVariant::Grab, [&](const vb::Picture& frame) {
             try {
                 SaveBitmapWhole(frame, chosen);
             } catch (const vb::VbError& e) {
@@ -145,26 +145,26 @@ void FrmMain::cmdGrab_Click()
             }
         });
     }
-    for (vb::CommandButton* b : {cmdGrab, cmdClip, cmdPrint})
+    for (vb::CommandButton* b : {m.cmdGrab, m.cmdClip, m.cmdPrint})
         b->setEnabled_(true);
     vb::DoEvents();
 
     if (!chosen.isEmpty()) {
         g.GrabFolder = FolderOf(chosen);
-        const int type = CboType->ListIndex();
+        const int type = m.CboType->ListIndex();
         if (g.GrabFolder == g.CurFolder && (type == 0 || type == 1 || type == 5)) {
             g.KeepMovie = true;
             const QString kept = g.CurFile;
             g.LastTypeText.clear();
-            CboType_Click();
+            m.CboType_Click();
             g.KeepMovie = false;
             g.CurFile = kept;
-            cmdExpand->setEnabled_(true);
-            cmdReduce->setEnabled_(true);
+            m.cmdExpand->setEnabled_(true);
+            m.cmdReduce->setEnabled_(true);
         }
     }
-    vb::ignoringErrors([&] { cmdNext->setFocus(); });
-    RestartSlideshow();
+    vb::ignoringErrors([&] { m.cmdNext->setFocus(); });
+    m.RestartSlideshow();
 }
 
 } // namespace vedral

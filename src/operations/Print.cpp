@@ -2,9 +2,11 @@
 // the full-screen picture, each copy at the picture's own size at the printer's current position, one job per
 // copy. A presentation goes to the shell's print once per copy.
 #include "core/Capture.h"
+#include "core/MainWindow.h"
 #include "core/State.h"
 #include "core/clsCommonDialog.h"
-#include "mainwindow/frmMain.h"
+#include "operations/CaptureCommands.h"
+#include "operations/MovieFrameCapture.h"
 #include "platform/FileDialogs.h"
 #include "platform/Printer.h"
 #include "platform/ShellLauncher.h"
@@ -35,38 +37,38 @@ bool askCopies(QWidget* owner, int& copies)
 
 } // namespace
 
-void FrmMain::PrintCopies(const vb::Picture& Pic, int Copies, bool Presentation)
+void CaptureCommands::PrintCopies(const vb::Picture& Pic, int Copies, bool Presentation)
 {
     for (int i = 1; i <= Copies; ++i) {
         // A copy that fails is skipped; the next one follows.
         if (Presentation)
-            vb::ignoringErrors([&] { shellLauncher().ShellExecute(QStringLiteral("Print"), ShownPath()); });
+            vb::ignoringErrors([&] { shellLauncher().ShellExecute(QStringLiteral("Print"), shownPath()); });
         else
             vb::ignoringErrors([&] { PrintPicture(Pic); });
     }
 }
 
 // The first steps of both print commands: the slideshow paused and the capture buttons off.
-void FrmMain::PrintBegin()
+void CaptureCommands::PrintBegin()
 {
-    PauseSlideshow();
+    m.PauseSlideshow();
     vb::DoEvents();
-    for (vb::CommandButton* b : {cmdClip, cmdPrint, cmdGrab})
+    for (vb::CommandButton* b : {m.cmdClip, m.cmdPrint, m.cmdGrab})
         b->setEnabled_(false);
 }
 
 // The last steps of both: the buttons back (the grab button is the caller's), the slideshow going on.
-void FrmMain::PrintEnd()
+void CaptureCommands::PrintEnd()
 {
-    ImgWall->setPicture(vb::Picture());
-    cmdClip->setEnabled_(true);
-    cmdPrint->setEnabled_(true);
+    m.ImgWall->setPicture(vb::Picture());
+    m.cmdClip->setEnabled_(true);
+    m.cmdPrint->setEnabled_(true);
     vb::DoEvents();
-    RestartSlideshow();
-    vb::ignoringErrors([&] { cmdNext->setFocus(); });
+    m.RestartSlideshow();
+    vb::ignoringErrors([&] { m.cmdNext->setFocus(); });
 }
 
-void FrmMain::cmdPrint_Click()
+void CaptureCommands::cmdPrint_Click()
 {
     auto& g = G();
     const bool movie = g.MovieShown;
@@ -74,56 +76,57 @@ void FrmMain::cmdPrint_Click()
     try {
         if (movie) {
             vb::DoEvents();
-            FramePrepare(FrameVariant::Print);
+            frameCapture.FramePrepare(FrameVariant::Print);
         }
         int copies = 0;
-        if (!askCopies(this, copies)) {
+        if (!askCopies(&m, copies)) {
             if (movie) {
-                FrameCancel(FrameVariant::Print);
-                cmdGrab->setEnabled_(true);
+                frameCapture.FrameCancel(FrameVariant::Print);
+                m.cmdGrab->setEnabled_(true);
             }
         } else {
             if (movie) {
-                FrameCapture(FrameVariant::Print, [this](const vb::Picture& frame) { ImgWall->setPicture(frame); });
-                cmdGrab->setEnabled_(true);
+                frameCapture.FrameCapture(FrameVariant::Print,
+                                          [this](const vb::Picture& frame) { m.ImgWall->setPicture(frame); });
+                m.cmdGrab->setEnabled_(true);
             } else {
-                ImgWall->setPicture(ImgEgg->Picture());
+                m.ImgWall->setPicture(m.ImgEgg->Picture());
             }
-            PrintCopies(ImgWall->Picture(), copies, g.ShownType == QLatin1String("PPT"));
+            PrintCopies(m.ImgWall->Picture(), copies, g.ShownType == QLatin1String("PPT"));
         }
     } catch (const std::exception&) {
         // The end steps below; a movie paused for the dialog stays paused.
         if (movie)
-            cmdGrab->setEnabled_(true);
+            m.cmdGrab->setEnabled_(true);
     }
     PrintEnd();
 }
 
-void FrmMain::mnuCropPrint_Click()
+void CaptureCommands::mnuCropPrint_Click()
 {
     auto& g = G();
     const bool movie = g.MovieShown;
     PrintBegin();
     try {
         int copies = 0;
-        if (askCopies(this, copies)) {
+        if (askCopies(&m, copies)) {
             // The area as the screen shows it; a movie is not paused for it.
-            vb::Control<QWidget>* ctl =
-                movie ? static_cast<vb::Control<QWidget>*>(MediaPlayer1) : static_cast<vb::Control<QWidget>*>(ImgEgg);
-            ImgWall->setPicture(CaptureArea(ctl));
+            vb::Control<QWidget>* ctl = movie ? static_cast<vb::Control<QWidget>*>(m.MediaPlayer1)
+                                              : static_cast<vb::Control<QWidget>*>(m.ImgEgg);
+            m.ImgWall->setPicture(CaptureArea(ctl));
             vb::DoEvents();
-            PrintCopies(ImgWall->Picture(), copies, false);
+            PrintCopies(m.ImgWall->Picture(), copies, false);
         }
     } catch (const std::exception&) {
     }
     if (movie)
-        cmdGrab->setEnabled_(true);
+        m.cmdGrab->setEnabled_(true);
     PrintEnd();
 }
 
 void FrmFull::mnuPrint_Click()
 {
-    FrmMain& m = frmMain();
+    MainWindow& m = mainWindow();
     m.PauseSlideshow();
     // Any failure ends the command quietly, the slideshow left stopped.
     try {

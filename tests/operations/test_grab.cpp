@@ -37,8 +37,8 @@ TEST(GrabNames, TheNextNumberFollowsTheHighestOneFound)
         for (const QString& n : c.present)
             env.write("grabs/" + n, "x");
         env.mkdir("grabs/clip_(50).bmp"); // a folder does not count
-        EXPECT_EQ(FrmMain::GrabProposal(dir, c.file), c.grab) << c.file;
-        EXPECT_EQ(FrmMain::AreaProposal(dir, c.file), c.area) << c.file;
+        EXPECT_EQ(CaptureCommands::GrabProposal(dir, c.file), c.grab) << c.file;
+        EXPECT_EQ(CaptureCommands::AreaProposal(dir, c.file), c.area) << c.file;
     }
 }
 
