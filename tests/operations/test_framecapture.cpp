@@ -229,3 +229,22 @@ TEST_F(CaptureTest, AtFullSizeThePlayerIsNotRecentred)
     EXPECT_EQ(a.pt, 3000);
     EXPECT_EQ(mp.Left(), 700);
 }
+
+TEST_F(CaptureTest, TheViewsFitAndZoomComeBackWithTheWindow)
+{
+    FakeMovie big;
+    big.width = 1100;
+    big.height = 900;
+    FrmMain& f = onMovie(1, big);
+    f.mnufit_Click();
+    ASSERT_TRUE(f.Option1[0]->Value());
+    const double zoom = FrmMainProbe::ZoomPercent(f), fit = FrmMainProbe::FitPercent(f);
+    const Place before = placeOf(f);
+    const AtHandOver a = captureNoting(f, FrmMain::FrameVariant::Copy);
+    ASSERT_GT(a.width * a.height, before.width * before.height) << "the window grew for the movie";
+    EXPECT_TRUE(f.Option1[0]->Value()) << "\"Fit win\" stays on";
+    EXPECT_EQ(FrmMainProbe::ZoomPercent(f), zoom);
+    EXPECT_EQ(FrmMainProbe::FitPercent(f), fit);
+    EXPECT_EQ(placeOf(f).width, before.width);
+    EXPECT_EQ(placeOf(f).height, before.height);
+}
