@@ -193,8 +193,6 @@ public:
 
     // Whether a picture is larger than the view (as wide as the window, or as high as the view area).
     bool PictureIsPannable() const;
-    // Shell Open is hidden for the types this program is the registered viewer of.
-    static bool ShellOpenHiddenFor(const QString& typeKey);
     void ImgEgg_DblClick();
     void MediaPlayer1_KeyPress(int& KeyAscii);
     void MediaPlayer1_PlayStateChange(int OldState, int NewState);

@@ -1,8 +1,8 @@
 // The crop tool: a dotted rectangle dragged over the shown picture or movie, its size in millimetres,
 // and the way back to normal viewing.
 #include "view/CropTool.h"
+#include "core/MainWindow.h"
 #include "core/State.h"
-#include "mainwindow/frmMain.h"
 #include "runtime/Globals.h"
 #include "runtime/MediaPlayer.h"
 #include "runtime/Units.h"

@@ -7,11 +7,11 @@
 
 namespace vedral {
 
-class FrmMain;
+class MainWindow;
 
 class CropTool {
 public:
-    explicit CropTool(FrmMain& m) : m(m) {}
+    explicit CropTool(MainWindow& m) : m(m) {}
 
     // Arms the tool (the crosshair) unless an animated GIF plays.
     void cmdRitaglia_Click();
@@ -30,7 +30,7 @@ public:
     const QString& savedTip() const { return savedTip_; }
 
 private:
-    FrmMain& m;
+    MainWindow& m;
     bool drawing_ = false;
     QString savedTip_;
 };

@@ -2,10 +2,11 @@
 // background and the top frames, double clicks, the player's keys and play state, and the viewer popup
 // in its picture and movie variants. The crop rectangle's own steps live with the crop tool.
 #include "view/ViewerMouse.h"
+#include "core/LinkedTypes.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/WindowSeam.h"
-#include "mainwindow/frmMain.h"
 #include "platform/PopupMenus.h"
 #include "platform/ShellLauncher.h"
 #include "runtime/FileSystem.h"
@@ -26,21 +27,21 @@ namespace {
 // The view area begins below the toolbar frame.
 constexpr float ViewTop = 2850;
 
-void showItems(FrmMain& m, std::initializer_list<const char*> names, bool visible)
+void showItems(MainWindow& m, std::initializer_list<const char*> names, bool visible)
 {
     for (const char* n : names)
         if (vb::MenuItem* item = m.menu(QString::fromLatin1(n)))
             item->Visible = visible;
 }
 
-void enableItems(FrmMain& m, std::initializer_list<const char*> names, bool enabled)
+void enableItems(MainWindow& m, std::initializer_list<const char*> names, bool enabled)
 {
     for (const char* n : names)
         if (vb::MenuItem* item = m.menu(QString::fromLatin1(n)))
             item->Enabled = enabled;
 }
 
-vb::MenuItem& item(FrmMain& m, const char* name)
+vb::MenuItem& item(MainWindow& m, const char* name)
 {
     vb::MenuItem* i = m.menu(QString::fromLatin1(name));
     Q_ASSERT(i);
@@ -48,7 +49,7 @@ vb::MenuItem& item(FrmMain& m, const char* name)
 }
 
 // Play/Pause is always offered for a movie; Stop only while it plays or holds a frame.
-void offerMovieCommands(FrmMain& m)
+void offerMovieCommands(MainWindow& m)
 {
     showItems(m, {"mnuPlay", "mnuStop", "mnusepp", "mnuGrab"}, true);
     item(m, "mnuPlay").Enabled = true;
@@ -140,14 +141,14 @@ void ViewerMouse::Form_MouseUp(int Button, int Shift, float X, float Y)
 void ViewerMouse::FraFondoTop_MouseDown(int Button, int Shift, float X, float Y)
 {
     if (G().CropMode)
-        m.EndCropMode();
+        crop.EndCropMode();
     ImgEgg_MouseDown(Button, Shift, X, Y);
 }
 
 void ViewerMouse::Frame1_MouseDown(int Button, int Shift, float X, float Y)
 {
     if (G().CropMode)
-        m.EndCropMode();
+        crop.EndCropMode();
     ImgEgg_MouseDown(Button, Shift, X, Y);
 }
 
@@ -157,7 +158,7 @@ void ViewerMouse::ImgEgg_DblClick()
 {
     auto& g = G();
     if (g.CropMode)
-        m.EndCropMode();
+        crop.EndCropMode();
     if (g.MovieShown || g.IndexLoading)
         return;
     m.mnuFullScreen_Click();
@@ -203,7 +204,7 @@ void ViewerMouse::MediaPlayer1_PlayStateChange(int OldState, int NewState)
 
 // A right press on the view: the slideshow pauses; while no page is being built the crop popup opens in crop
 // mode, else the picture's or the movie's popup.
-static void openViewPopup(FrmMain& m, bool movie)
+void ViewerMouse::openViewPopup(bool movie)
 {
     m.PauseSlideshow();
     if (G().IndexLoading)
@@ -212,7 +213,7 @@ static void openViewPopup(FrmMain& m, bool movie)
         PopupMenu(m.SFCrop, nullptr, &m);
         return;
     }
-    movie ? m.ShowMoviePopup() : m.ShowPicturePopup();
+    movie ? ShowMoviePopup() : ShowPicturePopup();
 }
 
 void ViewerMouse::ImgEgg_MouseDown(int Button, int Shift, float X, float Y)
@@ -223,13 +224,13 @@ void ViewerMouse::ImgEgg_MouseDown(int Button, int Shift, float X, float Y)
         return;
     if (Button < 2) {
         if (g.CropMode)
-            m.Clip_Punto_Inizio(X, Y, m.ImgEgg);
+            crop.Clip_Punto_Inizio(X, Y, m.ImgEgg);
         else if (PictureIsPannable())
             Img_Punto_Inizio(m.ImgEgg, X, Y);
         return;
     }
     vb::Screen().setMousePointer(vb::vbDefault);
-    openViewPopup(m, false);
+    openViewPopup(false);
 }
 
 void ViewerMouse::ImgEgg_MouseMove(int Button, int Shift, float X, float Y)
@@ -242,9 +243,9 @@ void ViewerMouse::ImgEgg_MouseMove(int Button, int Shift, float X, float Y)
             vb::Screen().setMousePointer(vb::vbSizeAll);
         return;
     }
-    if (m.crop_->drawing()) {
-        m.crop_->CropDragStep(X, Y, m.ImgEgg);
-        m.crop_->Misura_Area(m.ImgEgg);
+    if (crop.drawing()) {
+        crop.CropDragStep(X, Y, m.ImgEgg);
+        crop.Misura_Area(m.ImgEgg);
     }
 }
 
@@ -254,7 +255,7 @@ void ViewerMouse::ImgEgg_MouseUp(int Button, int Shift, float X, float Y)
     if (Button >= 2)
         return;
     if (G().CropMode)
-        m.Clip_Punto_Fine(X, Y, m.ImgEgg);
+        crop.Clip_Punto_Fine(X, Y, m.ImgEgg);
     else if (PictureIsPannable())
         Img_Punto_Fine(m.ImgEgg, X, Y);
 }
@@ -271,11 +272,11 @@ void ViewerMouse::MediaPlayer1_MouseDown(int Button, int Shift, float X, float Y
             m.MediaPlayer1->StopPlay();
         m.MediaPlayer1->setPlayerFlag1025(false);
         m.MediaPlayer1->setPointerShape(MediaPlayer::PointerCross);
-        m.Clip_Punto_Inizio(X, Y, m.MediaPlayer1);
+        crop.Clip_Punto_Inizio(X, Y, m.MediaPlayer1);
     }
     if (m.MediaPlayer1->MovieFile().isEmpty() || Button < 2)
         return;
-    openViewPopup(m, true);
+    openViewPopup(true);
 }
 
 void ViewerMouse::MediaPlayer1_MouseMove(int Button, int Shift, float X, float Y)
@@ -289,12 +290,12 @@ void ViewerMouse::MediaPlayer1_MouseMove(int Button, int Shift, float X, float Y
             vb::Screen().setMousePointer(vb::vbSizeAll);
         return;
     }
-    if (m.crop_->drawing()) {
-        m.crop_->CropDragStep(X, Y, m.MediaPlayer1);
+    if (crop.drawing()) {
+        crop.CropDragStep(X, Y, m.MediaPlayer1);
         // The player paints over the overlay between frames: draw the lines again.
         m.CropLines->raise();
         m.CropLines->Refresh();
-        m.crop_->Misura_Area(m.MediaPlayer1);
+        crop.Misura_Area(m.MediaPlayer1);
     }
 }
 
@@ -304,7 +305,7 @@ void ViewerMouse::MediaPlayer1_MouseUp(int Button, int Shift, float X, float Y)
     if (Button >= 2)
         return;
     if (G().CropMode)
-        m.Clip_Punto_Fine(X, Y, m.MediaPlayer1);
+        crop.Clip_Punto_Fine(X, Y, m.MediaPlayer1);
 }
 
 // --- The viewer popup ----------------------------------------------------------------------------
@@ -312,7 +313,7 @@ void ViewerMouse::MediaPlayer1_MouseUp(int Button, int Shift, float X, float Y)
 void ViewerMouse::ShowPicturePopup()
 {
     auto& g = G();
-    item(m, "mnuShellOpen").Visible = !FrmMain::ShellOpenHiddenFor(g.ShownType);
+    item(m, "mnuShellOpen").Visible = !ShellOpenHiddenFor(g.ShownType);
     if (g.MovieShown) {
         // A press on the top frames while a movie is shown.
         offerMovieCommands(m);
@@ -339,7 +340,7 @@ void ViewerMouse::ShowMoviePopup()
     showItems(m, {"mnuAnim", "mnusepGif"}, false);
     offerMovieCommands(m);
     vb::Screen().setMousePointer(vb::vbDefault);
-    item(m, "mnuShellOpen").Visible = !FrmMain::ShellOpenHiddenFor(g.ShownType);
+    item(m, "mnuShellOpen").Visible = !ShellOpenHiddenFor(g.ShownType);
     int viewSize = 0;
     ignoringErrors([&] { viewSize = m.MediaPlayer1->ViewSize(); });
     const bool ownFullScreen = viewSize == MediaPlayer::FullScreen;

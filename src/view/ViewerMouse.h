@@ -5,11 +5,13 @@
 
 namespace vedral {
 
-class FrmMain;
+class CropTool;
+class MainWindow;
 
 class ViewerMouse {
 public:
-    explicit ViewerMouse(FrmMain& m) : m(m) {}
+    // The presses and moves in crop mode drive crop.
+    ViewerMouse(MainWindow& m, CropTool& crop) : m(m), crop(crop) {}
 
     // Whether a picture is larger than the view (as wide as the window, or as high as the view area).
     bool PictureIsPannable() const;
@@ -43,7 +45,11 @@ public:
     float dragOffsetY() const { return dragOffsetY_; }
 
 private:
-    FrmMain& m;
+    // A right press: the crop popup in crop mode, else the picture's or the movie's popup.
+    void openViewPopup(bool movie);
+
+    MainWindow& m;
+    CropTool& crop;
     bool dragOn_ = false;
     float dragOffsetX_ = 0, dragOffsetY_ = 0;
 };

@@ -1,5 +1,6 @@
 // The viewer mouse: the viewer popup's picture and movie variants as state tables, the crop popup, the
 // Shell Open rule, panning a picture larger than the view, the background relays and the player's events.
+#include "core/LinkedTypes.h"
 #include "fakes/FakeMediaEngine.h"
 #include "fakes/FakePopupMenus.h"
 #include "thumbindex/frmIndex.h"
@@ -199,7 +200,7 @@ TEST_F(PopupTest, ShellOpenIsHiddenOnlyForTheTypesThisProgramIsRegisteredFor)
             g.*(c.own) = c.ownOn;
         g.ShownType = QString::fromLatin1(c.type);
         SCOPED_TRACE(std::string(c.type) + (c.ownOn ? " linked" : " not linked"));
-        EXPECT_EQ(FrmMain::ShellOpenHiddenFor(g.ShownType), c.hidden);
+        EXPECT_EQ(ShellOpenHiddenFor(g.ShownType), c.hidden);
         f.ImgEgg_MouseDown(2, 0, 5, 5);
         EXPECT_EQ(last().item("mnuShellOpen")->visible, !c.hidden);
         EXPECT_TRUE(last().item("mnuShellEdit")->visible);
