@@ -129,6 +129,10 @@ public:
     virtual void setSkipResize(bool skip) = 0;
     // "Fit win" checked without its click handler running.
     virtual void checkFitOptionQuietly() = 0;
+
+    // The view's state the rest of the window sets.
+    // The folder the file list was read from (a display of a full path keeps it).
+    virtual void setListFolder(const QString& folder) = 0;
 };
 
 // The main window, made when none exists yet.

@@ -23,18 +23,4 @@ void FrmMain::Cattura_Fotogramma(FrameVariant Variant, const FrameHandOver& Hand
     frameCapture_->Cattura_Fotogramma(Variant, HandOver);
 }
 
-void FrmMain::setViewScaling(const ViewScaling& scaling)
-{
-    ZoomPercent = scaling.zoom;
-    FitPercent = scaling.fit;
-}
-
-void FrmMain::checkFitOptionQuietly()
-{
-    const bool clicks = OptionClickOn;
-    OptionClickOn = false;
-    vb::ignoringErrors([&] { Option1[0]->setValue(true); });
-    OptionClickOn = clicks;
-}
-
 } // namespace vedral

@@ -281,8 +281,7 @@ void FolderBrowsing::Dir1_Change()
                 g.SkipUrlInsert = false;
             else
                 m.Inserisci_URL(m.WorkPath);
-            m.ZoomPercent = 0;
-            m.FitPercent = 0;
+            m.setViewScaling({});
             m.Carica_ListaImages(QString());
             vb::DoEvents();
             try {

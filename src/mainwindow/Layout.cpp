@@ -5,6 +5,7 @@
 #include "runtime/Globals.h"
 #include "runtime/Units.h"
 #include "thumbindex/frmIndex.h"
+#include "view/PictureDisplay.h"
 
 #include <exception>
 
@@ -86,8 +87,7 @@ void FrmMain::Form_Resize()
     case vb::vbMinimized: hideCompanions(); return;
     case vb::vbMaximized:
         vb::Screen().setMousePointer(vb::vbHourglass);
-        ZoomPercent = 0;
-        FitPercent = 0;
+        setViewScaling({});
         if (!Option1[1]->Value())
             step([&] { Adatta_Image(g.MovieShown ? QString() : QStringLiteral("ImgEgg")); });
         showCompanions();
@@ -95,8 +95,7 @@ void FrmMain::Form_Resize()
         break;
     default:
         vb::Screen().setMousePointer(vb::vbHourglass);
-        ZoomPercent = 0;
-        FitPercent = 0;
+        setViewScaling({});
         if (g.MovieShown) {
             // The player keeps its size in a normal window: "Fit win" no longer holds.
             if (Option1[0]->Value())
@@ -139,36 +138,13 @@ void FrmMain::Form_Resize()
 
     const float marginX = 100;
     const float marginY = ImgEgg->Top() + 120;
-    AreaHeight = Height() - 2850 - 710;
-    AreaWidth = Width() - 200;
-    WebBrowser1->setHeight(AreaHeight);
-    WebBrowser1->setWidth(AreaWidth);
+    // The browser control fills the view area.
+    WebBrowser1->setHeight(Height() - 2850 - 710);
+    WebBrowser1->setWidth(Width() - 200);
     if (g.MovieShown)
         step([&] { Centra_Image(MediaPlayer1); });
 
-    // Re-fit what no fit has just sized: without stretching the picture takes its natural size first.
-    if (ZoomPercent == 0 && !Option1[1]->Value()) {
-        ImgEgg->hide();
-        ImgEgg->setStretch(false);
-        if (ImgEgg->Width() > 0 && ImgEgg->Height() > 0) {
-            FitFactorX = (Width() - marginX) / ImgEgg->Width();
-            FitFactorY = (Height() - marginY) / ImgEgg->Height();
-            FitFactor = FitFactorX;
-            if (FitFactorY < FitFactor)
-                FitFactor = FitFactorY;
-        } else {
-            FitFactor = 0;
-        }
-        if (FitFactor > 0) {
-            ImgEgg->setWidth(ImgEgg->Width() * FitFactor);
-            ImgEgg->setHeight(ImgEgg->Height() * FitFactor);
-            if (FitFactor != 1)
-                FitFactor = static_cast<float>(vb::roundHalfEven(FitFactor * 100.0));
-            ImgEgg->setStretch(true);
-            if (!g.MovieShown)
-                ImgEgg->show();
-        }
-    }
+    display_->RefitAfterResize(marginX, marginY);
     vb::DoEvents();
 
     FraFondoTop->setWidth(Width());

@@ -17,6 +17,7 @@
 #include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
 #include "view/PictureCache.h"
+#include "view/PictureDisplay.h"
 #include "view/frmFull.h"
 
 #include <QDir>
@@ -216,7 +217,7 @@ void FrmMain::Form_Load()
 
     // 23. "Full size" selected while its click is still ignored.
     Option1[1]->setValue(true);
-    OptionClickOn = true;
+    display_->setOptionClicksOn(true);
 
     // 24-25.
     MediaPlayer1->Move(ImgEgg->Left(), 2850, ImgEgg->Width(), ImgEgg->Height());

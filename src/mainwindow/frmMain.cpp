@@ -9,6 +9,7 @@
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/Slideshow.h"
 #include "view/CropTool.h"
+#include "view/PictureDisplay.h"
 #include "view/ViewerMouse.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ bool frmMainLoaded() { return g_frmMain.IsLoaded(); }
 FrmMain::FrmMain()
     : MainWindow(QStringLiteral("frmMain")), crop_(std::make_unique<CropTool>(*this)),
       mouse_(std::make_unique<ViewerMouse>(*this, *crop_)), slideshow_(std::make_unique<Slideshow>(*this)),
-      browsing_(std::make_unique<FolderBrowsing>(*this))
+      browsing_(std::make_unique<FolderBrowsing>(*this)), display_(std::make_unique<PictureDisplay>(*this))
 {
     // The windows answer one another through the program's seam, unless one is installed already (a test's).
     if (!hasWindowSeam())

@@ -12,6 +12,7 @@ namespace vedral {
 
 class CropTool;
 class FolderBrowsing;
+class PictureDisplay;
 class Slideshow;
 class ViewerMouse;
 
@@ -245,26 +246,18 @@ public:
     void Copia_Area(const QString& Path, vb::Control<QWidget>* Ctl);
 
     // File and capture commands.
-    QString shownDimText() const override { return DimText; }
-    ViewScaling viewScaling() const override { return {ZoomPercent, FitPercent}; }
+    QString shownDimText() const override;
+    ViewScaling viewScaling() const override;
     void setViewScaling(const ViewScaling& scaling) override;
     void setSkipResize(bool skip) override { SkipResize = skip; }
     void checkFitOptionQuietly() override;
 
+    // The view's state the rest of the window sets.
+    void setListFolder(const QString& folder) override { ListFolder = folder; }
+
 private:
     void createControls();
     void createMenus();
-
-    QString ShownPath() const;
-    // Puts the picture of Source into ImgEgg: "" loads the shown file, "ImgEgg" keeps it, else a cell's.
-    void LoadViewPicture(const QString& Source);
-    // Natural size (pixels) into NaturalWidthPx, DimText and the tooltip; then the pixels/cm part.
-    void NoteNaturalSize();
-    void AppendPixelsPerCm();
-    void RightAlignLabels();
-    void LayoutStatusBar();
-    vb::Picture StatusIcon();
-    bool shownByFullPath_ = false;
 
     // The state of the window.
     // Fields of the window.
@@ -274,26 +267,10 @@ private:
     int UrlTypedLen = 0;
     bool UrlBusy = false;
     bool SkipResize = false;
-    bool OptionClickOn = false;
-    double ZoomPercent = 0;
-    double FitPercent = 0;
-    // Resize: the fit factors of the re-fit and the browser's area.
-    float FitFactor = 0, FitFactorX = 0, FitFactorY = 0;
-    float AreaHeight = 0, AreaWidth = 0;
     // How often the layout ran (tests read it).
     int layoutCount = 0;
     // The command the last key ran, "" when it ran none (tests read it).
     QString lastKeyCommand;
-    // The shown file: caption text, dimensions (or duration) text, natural width in pixels.
-    QString CaptionText;
-    QString DimText;
-    float NaturalWidthPx = 0;
-    // Right edge of LabZoom taken before a scaling; LabZoom, LabPix and LabSiz are right-aligned to it.
-    float LabZoomRight = 0;
-    // What the shell answered when it last opened a presentation (the slideshow tick compares it).
-    int PptShellResult = 0;
-    // Counts displays, so that one that yields stops when another has started meanwhile.
-    quint64 displayGeneration = 0;
     // Set when the program ended; a handler that comes back from a nested loop after it does nothing more.
     bool Ending = false;
     // The player's ViewSize before it entered its own full screen; given back when it leaves.
@@ -317,6 +294,9 @@ private:
     std::unique_ptr<FileCommands> files_ = std::make_unique<FileCommands>(*this);
     std::unique_ptr<MovieFrameCapture> frameCapture_ = std::make_unique<MovieFrameCapture>(*this);
     std::unique_ptr<CaptureCommands> captures_ = std::make_unique<CaptureCommands>(*this, *frameCapture_);
+
+    // The display.
+    std::unique_ptr<PictureDisplay> display_;
 };
 
 FrmMain& frmMain();

@@ -2,16 +2,17 @@
 // buttons that make sense for it.
 #include "core/Helpers.h"
 #include "core/Icons.h"
+#include "core/MainWindow.h"
 #include "core/State.h"
 #include "imaging/PictureDecoders.h"
 #include "imaging/TypeKeyRule.h"
-#include "mainwindow/frmMain.h"
 #include "platform/ShellLauncher.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
 #include "view/PictureCache.h"
+#include "view/PictureDisplay.h"
 #include "view/frmMessage.h"
 
 namespace vedral {
@@ -28,55 +29,55 @@ QString tipText(const QString& file, const QString& dim, const QString& size)
 
 } // namespace
 
-QString FrmMain::ShownPath() const { return vb::joinPath(G().CurFolder, G().CurFile); }
+QString PictureDisplay::ShownPath() const { return vb::joinPath(G().CurFolder, G().CurFile); }
 
-void FrmMain::LoadViewPicture(const QString& Source)
+void PictureDisplay::LoadViewPicture(const QString& Source)
 {
     if (Source.isEmpty()) {
         installPictureDecoders();
         vb::Screen().setMousePointer(vb::vbHourglass);
-        ImgEgg->setPicture(viewPictures().load(ShownPath(), vb::LoadPictureYielding));
+        m.ImgEgg->setPicture(viewPictures().load(ShownPath(), vb::LoadPictureYielding));
         vb::Screen().setMousePointer(vb::vbDefault);
     } else if (Source != QLatin1String("ImgEgg")) {
         bool ok = false;
         const int index = Source.toInt(&ok);
-        if (!ok || !CellPicture)
+        if (!ok || !m.CellPicture)
             throw vb::VbError(vb::ErrInvalidPicture);
-        ImgEgg->setPicture(CellPicture(index));
+        m.ImgEgg->setPicture(m.CellPicture(index));
     }
 }
 
-void FrmMain::NoteNaturalSize()
+void PictureDisplay::NoteNaturalSize()
 {
-    if (ImgEgg->Picture().isEmpty()) { // nothing shown (a presentation, a failed load): no size to tell
+    if (m.ImgEgg->Picture().isEmpty()) { // nothing shown (a presentation, a failed load): no size to tell
         NaturalWidthPx = 0;
         DimText.clear();
         return;
     }
     // Read as the window's pixel scale gives it: the control's size, which is the picture's when not stretched.
-    NaturalWidthPx = ImgEgg->Width() / vb::TwipsPerPixel;
-    const long long h = vb::roundHalfEven(ImgEgg->Height() / vb::TwipsPerPixel);
+    NaturalWidthPx = m.ImgEgg->Width() / vb::TwipsPerPixel;
+    const long long h = vb::roundHalfEven(m.ImgEgg->Height() / vb::TwipsPerPixel);
     DimText = QString::number(vb::roundHalfEven(NaturalWidthPx)) + QStringLiteral(" x ") + QString::number(h);
-    ImgEgg->setToolTipText(tipText(G().CurFile, DimText, G().CurSizeText));
+    m.ImgEgg->setToolTipText(tipText(G().CurFile, DimText, G().CurSizeText));
 }
 
-void FrmMain::AppendPixelsPerCm()
+void PictureDisplay::AppendPixelsPerCm()
 {
-    const double cm = vb::twipsToCm(ImgEgg->Width());
+    const double cm = vb::twipsToCm(m.ImgEgg->Width());
     if (cm <= 0 || DimText.isEmpty())
         return;
     const long long n = vb::roundHalfEven(static_cast<float>(NaturalWidthPx / cm));
     DimText += QStringLiteral(" (") + QString::number(n) + QStringLiteral(" pixels/cm)");
 }
 
-vb::Picture FrmMain::StatusIcon()
+vb::Picture PictureDisplay::StatusIcon()
 {
     const QString& t = G().ShownType;
-    FrmMessage* m = nullptr;
-    auto icons = [&m]() -> FrmMessage& {
-        if (!m)
-            m = &frmMessage();
-        return *m;
+    FrmMessage* f = nullptr;
+    auto icons = [&f]() -> FrmMessage& {
+        if (!f)
+            f = &frmMessage();
+        return *f;
     };
     if (t == QLatin1String("MPEG"))
         return icons().ImgMPG->Picture();
@@ -102,38 +103,39 @@ vb::Picture FrmMain::StatusIcon()
     return windowIcon;
 }
 
-void FrmMain::LayoutStatusBar()
+void PictureDisplay::LayoutStatusBar()
 {
     auto& g = G();
     const int upper = static_cast<int>(g.FileList.size()) - 1;
     const QString sp = QStringLiteral(" ");
-    LabNum->setCaption(sp + QString::number(g.CurIndex + 1) + QStringLiteral("/") + QString::number(upper + 1) + sp);
-    LabSiz->setLeft(LabNum->Left() + LabNum->Width());
-    LabSiz->setCaption(sp + g.CurSizeText + sp);
-    LabPix->setLeft(LabSiz->Left() + LabSiz->Width());
-    LabPix->setCaption(sp + DimText + sp);
-    LabZoom->setLeft(LabPix->Left() + LabPix->Width());
+    m.LabNum->setCaption(sp + QString::number(g.CurIndex + 1) + QStringLiteral("/") + QString::number(upper + 1) + sp);
+    m.LabSiz->setLeft(m.LabNum->Left() + m.LabNum->Width());
+    m.LabSiz->setCaption(sp + g.CurSizeText + sp);
+    m.LabPix->setLeft(m.LabSiz->Left() + m.LabSiz->Width());
+    m.LabPix->setCaption(sp + DimText + sp);
+    m.LabZoom->setLeft(m.LabPix->Left() + m.LabPix->Width());
     // A movie's fit leaves an unrounded percent: the label shows it whole, as every other scaling does.
-    LabZoom->setCaption(ZoomPercent > 0 ? sp + QString::number(vb::roundHalfEven(ZoomPercent)) + QStringLiteral("% ")
-                                        : QStringLiteral(" 100% "));
-    LabFil->setWidth(FraFondoBot->Width() - LabZoom->Left() - LabZoom->Width() - LabNum->Left() - 120);
-    LabFil->setLeft(LabNum->Left() + LabNum->Width());
-    ImgTyp->setLeft(LabFil->Left() + 50);
-    ImgTyp->setPicture(StatusIcon());
+    m.LabZoom->setCaption(ZoomPercent > 0 ? sp + QString::number(vb::roundHalfEven(ZoomPercent)) + QStringLiteral("% ")
+                                          : QStringLiteral(" 100% "));
+    m.LabFil->setWidth(m.FraFondoBot->Width() - m.LabZoom->Left() - m.LabZoom->Width() - m.LabNum->Left() - 120);
+    m.LabFil->setLeft(m.LabNum->Left() + m.LabNum->Width());
+    m.ImgTyp->setLeft(m.LabFil->Left() + 50);
+    m.ImgTyp->setPicture(StatusIcon());
     // The three labels end at the right edge; the file label fills the space between.
-    for (vb::Label* l : {LabSiz, LabPix, LabZoom})
-        l->setLeft(l->Left() + LabFil->Width());
-    LabFil->setCaption(QStringLiteral("      ") + g.CurFile + sp);
-    if (LabNum->isHidden())
-        for (QWidget* w : std::initializer_list<QWidget*>{LabNum, LabFil, LabSiz, LabPix, LabZoom, ImgTyp})
+    for (vb::Label* l : {m.LabSiz, m.LabPix, m.LabZoom})
+        l->setLeft(l->Left() + m.LabFil->Width());
+    m.LabFil->setCaption(QStringLiteral("      ") + g.CurFile + sp);
+    if (m.LabNum->isHidden())
+        for (QWidget* w : std::initializer_list<QWidget*>{m.LabNum, m.LabFil, m.LabSiz, m.LabPix, m.LabZoom, m.ImgTyp})
             w->show();
 }
 
-void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& Source, bool FullPath, double StartPos)
+void PictureDisplay::Mostra_Image(bool Back, const QString& FileName, const QString& Source, bool FullPath,
+                                  double StartPos)
 {
     auto& g = G();
     if (g.CropMode)
-        EndCropMode();
+        m.EndCropMode();
 
     // Stepping past either end changes nothing.
     const int upper = static_cast<int>(g.FileList.size()) - 1;
@@ -161,24 +163,24 @@ void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& So
     };
 
     // Status bar and view back to the cleared state.
-    ImgTyp->setPicture(vb::Picture());
-    for (QWidget* w : std::initializer_list<QWidget*>{LabNum, LabFil, LabSiz, LabPix, LabZoom})
+    m.ImgTyp->setPicture(vb::Picture());
+    for (QWidget* w : std::initializer_list<QWidget*>{m.LabNum, m.LabFil, m.LabSiz, m.LabPix, m.LabZoom})
         w->hide();
-    ImgEgg->setEnabled_(false);
-    TimerImage->setInterval(0);
-    TimerImage->setEnabled(false);
+    m.ImgEgg->setEnabled_(false);
+    m.TimerImage->setInterval(0);
+    m.TimerImage->setEnabled(false);
     ZoomPercent = 0;
-    Picture1->setPicture(vb::Picture());
+    m.Picture1->setPicture(vb::Picture());
 
-    ignoringErrors([&] { MediaPlayer1->hide(); });
-    ignoringErrors([&] { MediaPlayer1->StopPlay(); });
-    ignoringErrors([&] { MediaPlayer1->setMovieFile(QString()); });
+    ignoringErrors([&] { m.MediaPlayer1->hide(); });
+    ignoringErrors([&] { m.MediaPlayer1->StopPlay(); });
+    ignoringErrors([&] { m.MediaPlayer1->setMovieFile(QString()); });
     ignoringErrors([&] {
-        ImgEgg->hide();
-        ImgEgg->setPicture(vb::Picture());
+        m.ImgEgg->hide();
+        m.ImgEgg->setPicture(vb::Picture());
     });
-    ignoringErrors([&] { WebBrowser1->hide(); });
-    for (vb::CommandButton* b : {cmdExpand, cmdReduce, cmdPrint, cmdSave, cmdClip, cmdAdd})
+    ignoringErrors([&] { m.WebBrowser1->hide(); });
+    for (vb::CommandButton* b : {m.cmdExpand, m.cmdReduce, m.cmdPrint, m.cmdSave, m.cmdClip, m.cmdAdd})
         b->setEnabled_(false);
     g.AnimOn = false;
     if (yieldSuperseded())
@@ -188,13 +190,13 @@ void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& So
     if (FullPath) {
         // The list's folder is kept once: a second full-path display must not take the first one's folder.
         if (!shownByFullPath_)
-            ListFolder = g.CurFolder;
+            m.setListFolder(g.CurFolder);
         shownByFullPath_ = true;
         g.CurFile = FileNameOf(FileName);
         g.CurFolder = FolderOf(FileName);
     } else {
         shownByFullPath_ = false;
-        g.CurFolder = ListFolder;
+        g.CurFolder = m.listFolder();
         g.CurFile.clear();
         if (!FileName.isEmpty()) {
             // The exact name first (names that differ only in case are different files here), else the first
@@ -226,12 +228,12 @@ void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& So
     ignoringErrors([&] { g.CurSizeText = FileSizeText(path); });
     g.ShownType = TypeKeyRule(g.CurFile);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdExpand, cmdReduce, Option1[0], Option1[1]})
+    for (QWidget* w : std::initializer_list<QWidget*>{m.cmdExpand, m.cmdReduce, m.Option1[0], m.Option1[1]})
         w->setEnabled(true);
-    if (!Option1[0]->Value() && !Option1[1]->Value()) {
+    if (!m.Option1[0]->Value() && !m.Option1[1]->Value()) {
         // After a zoom: back to "Full size", without the option's own scaling.
         OptionClickOn = false;
-        Option1[1]->setValue(true);
+        m.Option1[1]->setValue(true);
         OptionClickOn = true;
     }
 
@@ -246,7 +248,7 @@ void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& So
         if (!vb::fileExists(path)) {
             tail = Tail::Status;
         } else {
-            MediaPlayer& mp = *MediaPlayer1;
+            MediaPlayer& mp = *m.MediaPlayer1;
             ignoringErrors([&] {
                 mp.StopPlay();
                 mp.setMovieFile(QString());
@@ -272,7 +274,7 @@ void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& So
             if (yieldSuperseded())
                 return;
             ignoringErrors([&] { mp.setPlayerFlag1020(true); });
-            ignoringErrors([&] { Option1[1]->Value() ? Reale_Image(Source) : Adatta_Image(Source); });
+            ignoringErrors([&] { m.Option1[1]->Value() ? Reale_Image(Source) : Adatta_Image(Source); });
             if (yieldSuperseded())
                 return;
             if (StartPos > 0) {
@@ -289,17 +291,17 @@ void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& So
                 ignoringErrors([&] { mp.setPlayPosition(0); });
                 mp.show();
             }
-            DimText = mp.LengthKnown() ? DurationText(mp.MovieLength()) : QString();
+            DimText = mp.LengthKnown() ? MainWindow::DurationText(mp.MovieLength()) : QString();
             mp.setToolTipText(tipText(g.CurFile, DimText, g.CurSizeText));
             if (yieldSuperseded())
                 return;
         }
     } else {
         g.MovieShown = false;
-        WebBrowser1->hide();
+        m.WebBrowser1->hide();
         bool loaded = true;
-        if (Option1[1]->Value()) {
-            ImgEgg->setStretch(false);
+        if (m.Option1[1]->Value()) {
+            m.ImgEgg->setStretch(false);
             try {
                 LoadViewPicture(Source);
             } catch (const std::exception&) {
@@ -311,7 +313,7 @@ void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& So
             if (loaded) {
                 NoteNaturalSize();
                 AppendPixelsPerCm();
-                Centra_Image(ImgEgg);
+                Centra_Image(m.ImgEgg);
             }
         } else {
             Adatta_Image(Source);
@@ -323,57 +325,57 @@ void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& So
         } else {
             if (g.ShownType == QLatin1String("GIF")) {
                 ignoringErrors([&] {
-                    WebBrowser1->NavigateTo(path);
-                    if (chkAnim->Value() == 1)
+                    m.WebBrowser1->NavigateTo(path);
+                    if (m.chkAnim->Value() == 1)
                         g.AnimOn = true;
                     if (!g.FullScreenOn) {
                         if (g.AnimOn)
-                            WebBrowser1->show();
+                            m.WebBrowser1->show();
                         else
-                            ImgEgg->show();
+                            m.ImgEgg->show();
                     }
                 });
             } else {
-                ImgEgg->show();
+                m.ImgEgg->show();
             }
             if (yieldSuperseded())
                 return;
-            ImgEgg->setEnabled_(true);
-            if (vb::MenuItem* m = menu(QStringLiteral("mnuClipboard")))
-                m->Enabled = true;
-            cmdClip->setEnabled_(true);
+            m.ImgEgg->setEnabled_(true);
+            if (vb::MenuItem* item = m.menu(QStringLiteral("mnuClipboard")))
+                item->Enabled = true;
+            m.cmdClip->setEnabled_(true);
         }
     }
 
     if (tail == Tail::Enable) {
-        for (vb::CommandButton* b : {cmdPrint, cmdSave, cmdClip, cmdAdd})
+        for (vb::CommandButton* b : {m.cmdPrint, m.cmdSave, m.cmdClip, m.cmdAdd})
             b->setEnabled_(true);
         if (yieldSuperseded())
             return;
         if (upper >= 1) {
             if (g.CycleOn) {
-                TimerImage->setInterval(g.SlideSeconds * 1000);
-                TimerImage->setEnabled(true);
+                m.TimerImage->setInterval(g.SlideSeconds * 1000);
+                m.TimerImage->setEnabled(true);
             }
-            cmdNext->setEnabled_(g.CurIndex < upper);
+            m.cmdNext->setEnabled_(g.CurIndex < upper);
             if (g.CurIndex <= 0)
-                cmdBack->setEnabled_(false);
+                m.cmdBack->setEnabled_(false);
             else if (g.CurIndex - 1 <= upper && !g.FileList[g.CurIndex - 1].isEmpty())
-                cmdBack->setEnabled_(true);
+                m.cmdBack->setEnabled_(true);
         }
     }
 
     // Status.
     if (g.FullScreenOn)
-        mnuFullScreen_Click();
-    cmdSave->setEnabled_(true);
-    cmdAdd->setEnabled_(true);
-    setCaption(CaptionText);
+        m.mnuFullScreen_Click();
+    m.cmdSave->setEnabled_(true);
+    m.cmdAdd->setEnabled_(true);
+    m.setCaption(CaptionText);
     LayoutStatusBar();
-    cmdGrab->setEnabled_(g.MovieShown);
-    ignoringErrors([&] { cmdNext->SetFocus(); });
+    m.cmdGrab->setEnabled_(g.MovieShown);
+    ignoringErrors([&] { m.cmdNext->SetFocus(); });
     // The neighbours are decoded while this one is looked at; while an index page is built, once it is built.
-    if (!g.MovieShown && !shownByFullPath_ && g.IndexLoading == 0 && !ImgEgg->Picture().isEmpty())
+    if (!g.MovieShown && !shownByFullPath_ && g.IndexLoading == 0 && !m.ImgEgg->Picture().isEmpty())
         wantAround(viewPictures(), g.CurFolder, g.FileList, g.CurIndex, g.CycleOn);
     else
         viewPictures().want({});
@@ -381,45 +383,43 @@ void FrmMain::Mostra_Image(bool Back, const QString& FileName, const QString& So
 
 // The player learnt the length after the display (an MPEG stream, a DVD): the duration text, the tooltip, the
 // status bar and the properties follow.
-void FrmMain::MediaPlayer1_LengthChange()
+void PictureDisplay::MediaPlayer1_LengthChange()
 {
     auto& g = G();
-    MediaPlayer& mp = *MediaPlayer1;
+    MediaPlayer& mp = *m.MediaPlayer1;
     if (!g.MovieShown || mp.MovieFile().isEmpty() || !mp.LengthKnown())
         return;
-    const QString text = DurationText(mp.MovieLength());
+    const QString text = MainWindow::DurationText(mp.MovieLength());
     if (text == DimText)
         return;
     DimText = text;
     mp.setToolTipText(tipText(g.CurFile, DimText, g.CurSizeText));
     // While the status bar is hidden (a display under way) the display writes it.
-    if (LabPix->isHidden())
+    if (m.LabPix->isHidden())
         return;
-    LabZoomRight = LabZoom->Left() + LabZoom->Width();
-    LabPix->setCaption(QStringLiteral(" ") + DimText + QStringLiteral(" "));
+    LabZoomRight = m.LabZoom->Left() + m.LabZoom->Width();
+    m.LabPix->setCaption(QStringLiteral(" ") + DimText + QStringLiteral(" "));
     RightAlignLabels();
 }
 
 // A movie that tells its size only once it plays (a DVD) is placed again at "Full size".
-void FrmMain::MediaPlayer1_NaturalSizeChange()
+void PictureDisplay::MediaPlayer1_NaturalSizeChange()
 {
-    MediaPlayer& mp = *MediaPlayer1;
-    if (G().MovieShown && Option1[1]->Value() && mp.FitToMovie() && mp.ViewSize() == MediaPlayer::NaturalSize)
-        Centra_Image(MediaPlayer1);
+    MediaPlayer& mp = *m.MediaPlayer1;
+    if (G().MovieShown && m.Option1[1]->Value() && mp.FitToMovie() && mp.ViewSize() == MediaPlayer::NaturalSize)
+        Centra_Image(m.MediaPlayer1);
 }
 
-void FrmMain::ClearView()
+void PictureDisplay::ClearView()
 {
-    ImgEgg->hide();
-    ImgEgg->setPicture(vb::Picture());
-    WebBrowser1->hide();
-    MediaPlayer1->setMovieFile(QString());
-    MediaPlayer1->setPlayerFlag23(false);
-    MediaPlayer1->hide();
+    m.ImgEgg->hide();
+    m.ImgEgg->setPicture(vb::Picture());
+    m.WebBrowser1->hide();
+    m.MediaPlayer1->setMovieFile(QString());
+    m.MediaPlayer1->setPlayerFlag23(false);
+    m.MediaPlayer1->hide();
 }
 
-QString FrmMain::MovieFileOfPlayer() const { return MediaPlayer1->MovieFile(); }
-
-void FrmMain::mnuFullScreen_Click() { FullScreenSwitch(); }
+QString PictureDisplay::MovieFileOfPlayer() const { return m.MediaPlayer1->MovieFile(); }
 
 } // namespace vedral

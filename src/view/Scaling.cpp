@@ -1,9 +1,10 @@
-// Scaling, zoom and centring of the shown picture or movie. A picture is never resampled here: ImgEgg is given
+// Scaling, zoom and centring of the shown picture or movie. A picture is never resampled here: m.ImgEgg is given
 // the wanted size and draws its one decoded picture stretched; a movie is sized through the player's own settings.
+#include "core/MainWindow.h"
 #include "core/State.h"
-#include "mainwindow/frmMain.h"
 #include "runtime/Globals.h"
 #include "runtime/VbError.h"
+#include "view/PictureDisplay.h"
 
 #include <algorithm>
 
@@ -25,31 +26,31 @@ QString percentCaption(long long percent)
 
 } // namespace
 
-void FrmMain::RightAlignLabels()
+void PictureDisplay::RightAlignLabels()
 {
-    LabZoom->setLeft(LabZoomRight - LabZoom->Width());
-    LabPix->setLeft(LabZoom->Left() - LabPix->Width());
-    LabSiz->setLeft(LabPix->Left() - LabSiz->Width());
-    LabFil->setWidth(LabSiz->Left() - LabFil->Left());
+    m.LabZoom->setLeft(LabZoomRight - m.LabZoom->Width());
+    m.LabPix->setLeft(m.LabZoom->Left() - m.LabPix->Width());
+    m.LabSiz->setLeft(m.LabPix->Left() - m.LabSiz->Width());
+    m.LabFil->setWidth(m.LabSiz->Left() - m.LabFil->Left());
 }
 
-void FrmMain::Centra_Image(vb::Control<QWidget>* Ctl)
+void PictureDisplay::Centra_Image(vb::Control<QWidget>* Ctl)
 {
-    AreaHeight = Height() - ViewTop - BelowView;
-    AreaWidth = Width();
+    AreaHeight = m.Height() - ViewTop - BelowView;
+    AreaWidth = m.Width();
     Ctl->setLeft(Ctl->Width() > AreaWidth ? 0 : (AreaWidth - Ctl->Width()) / 2 - 50);
     Ctl->setTop(Ctl->Height() > AreaHeight ? ViewTop : ViewTop + (AreaHeight - Ctl->Height()) / 2);
 }
 
-void FrmMain::Adatta_Image(const QString& Source)
+void PictureDisplay::Adatta_Image(const QString& Source)
 {
     auto& g = G();
     FitPercent = 0;
-    LabZoomRight = LabZoom->Left() + LabZoom->Width();
-    const float W = Width(), H = Height();
+    LabZoomRight = m.LabZoom->Left() + m.LabZoom->Width();
+    const float W = m.Width(), H = m.Height();
 
     if (g.MovieShown) {
-        MediaPlayer& mp = *MediaPlayer1;
+        MediaPlayer& mp = *m.MediaPlayer1;
         mp.setFitToMovie(false);
         const float w0 = mp.Width(), h0 = mp.Height();
         mp.setWidth(W - 200);
@@ -65,9 +66,9 @@ void FrmMain::Adatta_Image(const QString& Source)
     }
 
     if (!g.AnimOn)
-        WebBrowser1->hide();
-    ImgEgg->hide();
-    ImgEgg->setStretch(false);
+        m.WebBrowser1->hide();
+    m.ImgEgg->hide();
+    m.ImgEgg->setStretch(false);
     try {
         LoadViewPicture(Source);
     } catch (const std::exception&) {
@@ -76,21 +77,22 @@ void FrmMain::Adatta_Image(const QString& Source)
         return;
     }
     NoteNaturalSize();
-    ImgEgg->setTop(ViewTop);
+    m.ImgEgg->setTop(ViewTop);
 
     const float areaW = W - 200, areaH = H - ViewTop - BelowView;
     bool shown = true;
-    if (!(ImgEgg->Width() == areaW && ImgEgg->Height() == areaH) && ImgEgg->Width() > 0 && ImgEgg->Height() > 0) {
-        FitFactorX = areaW / ImgEgg->Width();
-        FitFactorY = areaH / ImgEgg->Height();
+    if (!(m.ImgEgg->Width() == areaW && m.ImgEgg->Height() == areaH) && m.ImgEgg->Width() > 0 &&
+        m.ImgEgg->Height() > 0) {
+        FitFactorX = areaW / m.ImgEgg->Width();
+        FitFactorY = areaH / m.ImgEgg->Height();
         const float factor = FitFactorY < FitFactorX ? FitFactorY : FitFactorX;
         FitFactor = factor;
         if (factor > 0) {
-            ImgEgg->Move(ImgEgg->Left(), ImgEgg->Top(), ImgEgg->Width() * factor, ImgEgg->Height() * factor);
-            ImgEgg->setStretch(true);
+            m.ImgEgg->Move(m.ImgEgg->Left(), m.ImgEgg->Top(), m.ImgEgg->Width() * factor, m.ImgEgg->Height() * factor);
+            m.ImgEgg->setStretch(true);
             if (factor != 1) {
                 FitFactor = static_cast<float>(vb::roundHalfEven(factor * 100.0f));
-                LabZoom->setCaption(percentCaption(static_cast<long long>(FitFactor)));
+                m.LabZoom->setCaption(percentCaption(static_cast<long long>(FitFactor)));
                 FitPercent = FitFactor;
             }
         } else {
@@ -99,70 +101,70 @@ void FrmMain::Adatta_Image(const QString& Source)
         }
     }
     if (shown && !g.MovieShown && !g.AnimOn)
-        ImgEgg->show();
-    Centra_Image(ImgEgg);
+        m.ImgEgg->show();
+    Centra_Image(m.ImgEgg);
     ZoomPercent = FitPercent;
     vb::DoEvents();
     AppendPixelsPerCm();
     if (!DimText.isEmpty())
-        LabPix->setCaption(QStringLiteral(" ") + DimText + QStringLiteral(" "));
+        m.LabPix->setCaption(QStringLiteral(" ") + DimText + QStringLiteral(" "));
     RightAlignLabels();
 }
 
-void FrmMain::Reale_Image(const QString& Source)
+void PictureDisplay::Reale_Image(const QString& Source)
 {
     auto& g = G();
     ZoomPercent = 0;
     FitPercent = 0;
-    LabZoomRight = LabZoom->Left() + LabZoom->Width();
+    LabZoomRight = m.LabZoom->Left() + m.LabZoom->Width();
 
     if (g.MovieShown) {
-        MediaPlayer& mp = *MediaPlayer1;
+        MediaPlayer& mp = *m.MediaPlayer1;
         mp.setFitToMovie(true);
         mp.setPlayerFlag23(true);
         mp.setViewSize(MediaPlayer::NaturalSize);
-        Centra_Image(MediaPlayer1);
+        Centra_Image(m.MediaPlayer1);
     } else {
         try {
-            ImgEgg->setStretch(false);
-            ImgEgg->setTop(ViewTop);
+            m.ImgEgg->setStretch(false);
+            m.ImgEgg->setTop(ViewTop);
             LoadViewPicture(Source);
-            Centra_Image(ImgEgg);
+            Centra_Image(m.ImgEgg);
             NoteNaturalSize();
             AppendPixelsPerCm();
-            ImgEgg->show();
-            WebBrowser1->hide();
+            m.ImgEgg->show();
+            m.WebBrowser1->hide();
             if (g.AnimOn)
-                WebBrowser1->show();
+                m.WebBrowser1->show();
             vb::DoEvents();
         } catch (const std::exception&) {
             vb::Screen().setMousePointer(vb::vbDefault);
         }
     }
 
-    LabZoom->setCaption(QStringLiteral(" 100% "));
+    m.LabZoom->setCaption(QStringLiteral(" 100% "));
     if (!DimText.isEmpty())
-        LabPix->setCaption(QStringLiteral(" ") + DimText + QStringLiteral(" "));
+        m.LabPix->setCaption(QStringLiteral(" ") + DimText + QStringLiteral(" "));
     RightAlignLabels();
 }
 
-void FrmMain::Zoom_Image(int Percent, const QString& Source)
+void PictureDisplay::Zoom_Image(int Percent, const QString& Source)
 {
     auto& g = G();
-    TimerImage->setInterval(0);
-    TimerImage->setEnabled(false);
-    LabZoomRight = LabZoom->Left() + LabZoom->Width();
+    m.TimerImage->setInterval(0);
+    m.TimerImage->setEnabled(false);
+    LabZoomRight = m.LabZoom->Left() + m.LabZoom->Width();
     if (g.MovieShown && g.FullScreenOn)
-        mnuFullScreen_Click();
+        m.mnuFullScreen_Click();
     vb::DoEvents();
-    Option1[0]->setValue(false);
-    Option1[1]->setValue(false);
-    const float W = Width(), H = Height();
+    m.Option1[0]->setValue(false);
+    m.Option1[1]->setValue(false);
+    const float W = m.Width(), H = m.Height();
 
     bool done = false;
     if (g.MovieShown) {
         try {
-            MediaPlayer& mp = *MediaPlayer1;
+            MediaPlayer& mp = *m.MediaPlayer1;
             const bool wasPlaying = mp.PlayerState() == MediaPlayer::Playing;
             // Stopping rewinds the control; the movie goes on from where it was.
             const double position = mp.PlayPosition();
@@ -187,7 +189,7 @@ void FrmMain::Zoom_Image(int Percent, const QString& Source)
             }
             mp.show();
             mp.setPlayerFlag23(true);
-            Centra_Image(MediaPlayer1);
+            Centra_Image(m.MediaPlayer1);
             if (wasPlaying) {
                 mp.setPlayPosition(position);
                 mp.StartPlay();
@@ -197,8 +199,8 @@ void FrmMain::Zoom_Image(int Percent, const QString& Source)
         }
     } else {
         try {
-            ImgEgg->setStretch(false);
-            ImgEgg->hide();
+            m.ImgEgg->setStretch(false);
+            m.ImgEgg->hide();
             LoadViewPicture(Source);
             NoteNaturalSize();
             done = true;
@@ -206,120 +208,125 @@ void FrmMain::Zoom_Image(int Percent, const QString& Source)
         }
         if (done) {
             ignoringErrors([&] {
-                ImgEgg->Move(ImgEgg->Left(), ImgEgg->Top(), Percent * ImgEgg->Width() / 100,
-                             Percent * ImgEgg->Height() / 100);
+                m.ImgEgg->Move(m.ImgEgg->Left(), m.ImgEgg->Top(), Percent * m.ImgEgg->Width() / 100,
+                               Percent * m.ImgEgg->Height() / 100);
             });
-            ImgEgg->setStretch(true);
-            ImgEgg->show();
+            m.ImgEgg->setStretch(true);
+            m.ImgEgg->show();
             AppendPixelsPerCm();
-            Centra_Image(ImgEgg);
+            Centra_Image(m.ImgEgg);
         }
     }
 
     if (done) {
-        LabZoom->setCaption(percentCaption(Percent));
+        m.LabZoom->setCaption(percentCaption(Percent));
         ZoomPercent = FitPercent = Percent;
         if (!DimText.isEmpty())
-            LabPix->setCaption(QStringLiteral(" ") + DimText + QStringLiteral(" "));
+            m.LabPix->setCaption(QStringLiteral(" ") + DimText + QStringLiteral(" "));
         RightAlignLabels();
     }
 
     vb::DoEvents();
     if (g.CycleOn) {
-        TimerImage->setInterval(g.SlideSeconds * 1000);
-        TimerImage->setEnabled(true);
+        m.TimerImage->setInterval(g.SlideSeconds * 1000);
+        m.TimerImage->setEnabled(true);
     }
     vb::Screen().setMousePointer(vb::vbDefault);
 }
 
-void FrmMain::Option1_Click(int Index)
+void PictureDisplay::Option1_Click(int Index)
 {
     (void)Index;
     if (G().CropMode)
-        EndCropMode();
+        m.EndCropMode();
     if (!OptionClickOn)
         return;
     vb::Screen().setMousePointer(vb::vbHourglass);
     ZoomPercent = 0;
     FitPercent = 0;
     const QString source = G().MovieShown ? QString() : QStringLiteral("ImgEgg");
-    if (Option1[1]->Value())
+    if (m.Option1[1]->Value())
         Reale_Image(source);
     else
         Adatta_Image(source);
     vb::Screen().setMousePointer(vb::vbDefault);
 }
 
-void FrmMain::mnufit_Click()
+void PictureDisplay::mnufit_Click()
 {
     auto& g = G();
     if (g.MovieShown && g.FullScreenOn)
-        mnuFullScreen_Click();
-    Option1[0]->setValue(true);
+        m.mnuFullScreen_Click();
+    m.Option1[0]->setValue(true);
     if (g.CycleOn) {
-        TimerImage->setInterval(g.SlideSeconds * 1000);
-        TimerImage->setEnabled(true);
+        m.TimerImage->setInterval(g.SlideSeconds * 1000);
+        m.TimerImage->setEnabled(true);
     }
 }
 
-void FrmMain::mnuFull_Click()
+void PictureDisplay::mnuFull_Click()
 {
     auto& g = G();
     if (g.MovieShown && g.FullScreenOn)
-        mnuFullScreen_Click();
-    Option1[1]->setValue(true);
+        m.mnuFullScreen_Click();
+    m.Option1[1]->setValue(true);
     if (g.CycleOn) {
-        TimerImage->setInterval(g.SlideSeconds * 1000);
-        TimerImage->setEnabled(true);
+        m.TimerImage->setInterval(g.SlideSeconds * 1000);
+        m.TimerImage->setEnabled(true);
     }
 }
 
-void FrmMain::mnu10_Click() { Zoom_Image(10, QStringLiteral("ImgEgg")); }
-void FrmMain::mnu25_Click() { Zoom_Image(25, QStringLiteral("ImgEgg")); }
-void FrmMain::mnu50_Click() { Zoom_Image(50, QStringLiteral("ImgEgg")); }
-void FrmMain::mnu75_Click() { Zoom_Image(75, QStringLiteral("ImgEgg")); }
-void FrmMain::mnu100_Click() { mnuFull_Click(); }
-void FrmMain::mnu125_Click() { Zoom_Image(125, QStringLiteral("ImgEgg")); }
-void FrmMain::mnu150_Click() { Zoom_Image(150, QStringLiteral("ImgEgg")); }
-void FrmMain::mnu175_Click() { Zoom_Image(175, QStringLiteral("ImgEgg")); }
-void FrmMain::mnu200_Click() { Zoom_Image(200, QStringLiteral("ImgEgg")); }
-void FrmMain::mnu300_Click() { Zoom_Image(300, QStringLiteral("ImgEgg")); }
-void FrmMain::mnu400_Click() { Zoom_Image(400, QStringLiteral("ImgEgg")); }
-void FrmMain::mnu800_Click() { Zoom_Image(800, QStringLiteral("ImgEgg")); }
-
-void FrmMain::cmdExpand_Click()
+void PictureDisplay::cmdExpand_Click()
 {
     if (G().CropMode)
-        EndCropMode();
+        m.EndCropMode();
     // The percent is a single float; the product is rounded only where the zoom takes it.
     ZoomPercent = ZoomPercent > 0 ? static_cast<float>(static_cast<float>(ZoomPercent) * 1.15) : 115.0f;
     Zoom_Image(static_cast<int>(vb::roundHalfEven(ZoomPercent)), QStringLiteral("ImgEgg"));
 }
 
-void FrmMain::cmdReduce_Click()
+void PictureDisplay::cmdReduce_Click()
 {
     if (G().CropMode)
-        EndCropMode();
+        m.EndCropMode();
     ZoomPercent = ZoomPercent > 0 ? static_cast<float>(static_cast<float>(ZoomPercent) / 1.15) : 85.0f;
     Zoom_Image(static_cast<int>(vb::roundHalfEven(ZoomPercent)), QStringLiteral("ImgEgg"));
 }
 
-void FrmMain::wireViewMenus()
+// Re-fit what no fit has just sized: without stretching the picture takes its natural size first.
+void PictureDisplay::RefitAfterResize(float marginX, float marginY)
 {
-    const std::pair<const char*, void (FrmMain::*)()> items[] = {
-        {"mnufit", &FrmMain::mnufit_Click},   {"mnuFull", &FrmMain::mnuFull_Click},
-        {"mnu10", &FrmMain::mnu10_Click},     {"mnu25", &FrmMain::mnu25_Click},
-        {"mnu50", &FrmMain::mnu50_Click},     {"mnu75", &FrmMain::mnu75_Click},
-        {"mnu100", &FrmMain::mnu100_Click},   {"mnu125", &FrmMain::mnu125_Click},
-        {"mnu150", &FrmMain::mnu150_Click},   {"mnu175", &FrmMain::mnu175_Click},
-        {"mnu200", &FrmMain::mnu200_Click},   {"mnu300", &FrmMain::mnu300_Click},
-        {"mnu400", &FrmMain::mnu400_Click},   {"mnu800", &FrmMain::mnu800_Click},
-        {"mnuAnim", &FrmMain::mnuAnim_Click}, {"mnuPlay", &FrmMain::mnuPlay_Click},
-        {"mnuStop", &FrmMain::mnuStop_Click},
-    };
-    for (const auto& [name, handler] : items)
-        if (vb::MenuItem* m = menu(QString::fromLatin1(name)))
-            m->Click = [this, h = handler] { (this->*h)(); };
+    auto& g = G();
+    if (ZoomPercent == 0 && !m.Option1[1]->Value()) {
+        m.ImgEgg->hide();
+        m.ImgEgg->setStretch(false);
+        if (m.ImgEgg->Width() > 0 && m.ImgEgg->Height() > 0) {
+            FitFactorX = (m.Width() - marginX) / m.ImgEgg->Width();
+            FitFactorY = (m.Height() - marginY) / m.ImgEgg->Height();
+            FitFactor = FitFactorX;
+            if (FitFactorY < FitFactor)
+                FitFactor = FitFactorY;
+        } else {
+            FitFactor = 0;
+        }
+        if (FitFactor > 0) {
+            m.ImgEgg->setWidth(m.ImgEgg->Width() * FitFactor);
+            m.ImgEgg->setHeight(m.ImgEgg->Height() * FitFactor);
+            if (FitFactor != 1)
+                FitFactor = static_cast<float>(vb::roundHalfEven(FitFactor * 100.0));
+            m.ImgEgg->setStretch(true);
+            if (!g.MovieShown)
+                m.ImgEgg->show();
+        }
+    }
+}
+
+void PictureDisplay::checkFitOptionQuietly()
+{
+    const bool clicks = OptionClickOn;
+    OptionClickOn = false;
+    ignoringErrors([&] { m.Option1[0]->setValue(true); });
+    OptionClickOn = clicks;
 }
 
 } // namespace vedral

@@ -4,6 +4,7 @@
 #include "mainwindow/Slideshow.h"
 #include "mainwindow/frmMain.h"
 #include "view/CropTool.h"
+#include "view/PictureDisplay.h"
 #include "view/ViewerMouse.h"
 
 namespace vedral {
@@ -15,20 +16,20 @@ struct FrmMainProbe {
 
     // Fields of the window.
     static QString& AppDrive(FrmMain& m) { return m.AppDrive; }
-    static QString& DimText(FrmMain& m) { return m.DimText; }
-    static double& FitPercent(FrmMain& m) { return m.FitPercent; }
+    static QString& DimText(FrmMain& m) { return m.display_->DimText; }
+    static double& FitPercent(FrmMain& m) { return m.display_->FitPercent; }
     static QString& lastKeyCommand(FrmMain& m) { return m.lastKeyCommand; }
     static int& layoutCount(FrmMain& m) { return m.layoutCount; }
     static QString& ListFolder(FrmMain& m) { return m.ListFolder; }
     static quint64& listGeneration(FrmMain& m) { return m.listGeneration; }
-    static float& NaturalWidthPx(FrmMain& m) { return m.NaturalWidthPx; }
-    static bool& OptionClickOn(FrmMain& m) { return m.OptionClickOn; }
-    static int& PptShellResult(FrmMain& m) { return m.PptShellResult; }
+    static float& NaturalWidthPx(FrmMain& m) { return m.display_->NaturalWidthPx; }
+    static bool& OptionClickOn(FrmMain& m) { return m.display_->OptionClickOn; }
+    static int& PptShellResult(FrmMain& m) { return m.display_->PptShellResult; }
     static bool& SkipResize(FrmMain& m) { return m.SkipResize; }
     static bool& UrlBusy(FrmMain& m) { return m.UrlBusy; }
     static int& UrlTypedLen(FrmMain& m) { return m.UrlTypedLen; }
     static QString& WorkPath(FrmMain& m) { return m.WorkPath; }
-    static double& ZoomPercent(FrmMain& m) { return m.ZoomPercent; }
+    static double& ZoomPercent(FrmMain& m) { return m.display_->ZoomPercent; }
 };
 
 } // namespace vedral
