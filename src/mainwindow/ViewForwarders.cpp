@@ -1,6 +1,8 @@
 // The main window's view handlers: each hands the call to the view part that does it.
 #include "mainwindow/frmMain.h"
 #include "view/CropTool.h"
+#include "view/FullScreen.h"
+#include "view/MovieCommands.h"
 #include "view/PictureDisplay.h"
 #include "view/ViewerMouse.h"
 
@@ -96,11 +98,19 @@ void FrmMain::mnu400_Click() { display_->Zoom_Image(400, QStringLiteral("ImgEgg"
 void FrmMain::mnu800_Click() { display_->Zoom_Image(800, QStringLiteral("ImgEgg")); }
 void FrmMain::cmdExpand_Click() { display_->cmdExpand_Click(); }
 void FrmMain::cmdReduce_Click() { display_->cmdReduce_Click(); }
-void FrmMain::mnuFullScreen_Click() { FullScreenSwitch(); }
 QString FrmMain::shownDimText() const { return display_->dimText(); }
 MainWindow::ViewScaling FrmMain::viewScaling() const { return {display_->zoomPercent(), display_->fitPercent()}; }
 void FrmMain::setViewScaling(const ViewScaling& scaling) { display_->setScaling(scaling.zoom, scaling.fit); }
 void FrmMain::checkFitOptionQuietly() { display_->checkFitOptionQuietly(); }
+
+// Full screen and the movie commands.
+void FrmMain::FullScreenSwitch() { fullScreen_->FullScreenSwitch(); }
+void FrmMain::mnuFullScreen_Click() { FullScreenSwitch(); }
+void FrmMain::chkAnim_Click() { movieCommands_->chkAnim_Click(); }
+void FrmMain::ChkAuto_Click() { movieCommands_->ChkAuto_Click(); }
+void FrmMain::mnuAnim_Click() { movieCommands_->mnuAnim_Click(); }
+void FrmMain::mnuPlay_Click() { movieCommands_->mnuPlay_Click(); }
+void FrmMain::mnuStop_Click() { movieCommands_->mnuStop_Click(); }
 
 void FrmMain::wireViewMenus()
 {

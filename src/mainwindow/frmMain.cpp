@@ -9,6 +9,8 @@
 #include "mainwindow/ProgramWindows.h"
 #include "mainwindow/Slideshow.h"
 #include "view/CropTool.h"
+#include "view/FullScreen.h"
+#include "view/MovieCommands.h"
 #include "view/PictureDisplay.h"
 #include "view/ViewerMouse.h"
 
@@ -28,7 +30,8 @@ bool frmMainLoaded() { return g_frmMain.IsLoaded(); }
 FrmMain::FrmMain()
     : MainWindow(QStringLiteral("frmMain")), crop_(std::make_unique<CropTool>(*this)),
       mouse_(std::make_unique<ViewerMouse>(*this, *crop_)), slideshow_(std::make_unique<Slideshow>(*this)),
-      browsing_(std::make_unique<FolderBrowsing>(*this)), display_(std::make_unique<PictureDisplay>(*this))
+      browsing_(std::make_unique<FolderBrowsing>(*this)), display_(std::make_unique<PictureDisplay>(*this)),
+      fullScreen_(std::make_unique<FullScreen>(*this)), movieCommands_(std::make_unique<MovieCommands>(*this))
 {
     // The windows answer one another through the program's seam, unless one is installed already (a test's).
     if (!hasWindowSeam())

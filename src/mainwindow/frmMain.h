@@ -12,6 +12,8 @@ namespace vedral {
 
 class CropTool;
 class FolderBrowsing;
+class FullScreen;
+class MovieCommands;
 class PictureDisplay;
 class Slideshow;
 class ViewerMouse;
@@ -273,8 +275,6 @@ private:
     QString lastKeyCommand;
     // Set when the program ended; a handler that comes back from a nested loop after it does nothing more.
     bool Ending = false;
-    // The player's ViewSize before it entered its own full screen; given back when it leaves.
-    int SavedDisplaySize = 0;
     // Counts list builds, so that a build started while another yields ends the older one.
     quint64 listGeneration = 0;
     static inline bool mainLoopRunning_ = false;
@@ -295,8 +295,10 @@ private:
     std::unique_ptr<MovieFrameCapture> frameCapture_ = std::make_unique<MovieFrameCapture>(*this);
     std::unique_ptr<CaptureCommands> captures_ = std::make_unique<CaptureCommands>(*this, *frameCapture_);
 
-    // The display.
+    // The display, full screen and the movie commands.
     std::unique_ptr<PictureDisplay> display_;
+    std::unique_ptr<FullScreen> fullScreen_;
+    std::unique_ptr<MovieCommands> movieCommands_;
 };
 
 FrmMain& frmMain();

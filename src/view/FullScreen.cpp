@@ -1,8 +1,9 @@
 // The main window's way into full screen and back: a picture goes to frmFull, a movie to the
 // player's own full screen (and back, keeping its position and play state).
+#include "view/FullScreen.h"
+#include "core/MainWindow.h"
 #include "core/State.h"
 #include "core/WindowSeam.h"
-#include "mainwindow/frmMain.h"
 #include "runtime/FileSystem.h"
 #include "runtime/Globals.h"
 #include "runtime/ImageBox.h"
@@ -15,17 +16,17 @@ namespace vedral {
 
 using vb::ignoringErrors;
 
-void FrmMain::FullScreenSwitch()
+void FullScreen::FullScreenSwitch()
 {
     auto& g = G();
     if (g.CropMode)
-        EndCropMode();
+        m.EndCropMode();
     if (g.CurFile.isEmpty())
         return;
 
     if (!g.MovieShown) {
         if (g.FullScreenOn) {
-            Hide();
+            m.Hide();
             windowSeam().showIndexWindow(false);
         }
         g.FullScreenOn = true;
@@ -37,9 +38,9 @@ void FrmMain::FullScreenSwitch()
         return;
     }
 
-    MediaPlayer* p = MediaPlayer1;
+    MediaPlayer* p = m.MediaPlayer1;
     g.FullScreenOn = true;
-    Hide();
+    m.Hide();
     windowSeam().showIndexWindow(false);
     // The player's failures never stop the switch.
     auto quietly = [](auto&& f) { ignoringErrors(f); };
@@ -75,7 +76,7 @@ void FrmMain::FullScreenSwitch()
             }
         }
     } else {
-        Show();
+        m.Show();
         if (g.IndexOpen)
             windowSeam().showIndexWindow(true);
         vb::DoEvents();

@@ -1,6 +1,7 @@
 // Animation, autoplay and movie commands: they act at once on the file that is shown.
+#include "view/MovieCommands.h"
+#include "core/MainWindow.h"
 #include "core/State.h"
-#include "mainwindow/frmMain.h"
 #include "runtime/Globals.h"
 #include "runtime/VbError.h"
 
@@ -8,37 +9,37 @@ namespace vedral {
 
 using vb::ignoringErrors;
 
-void FrmMain::chkAnim_Click()
+void MovieCommands::chkAnim_Click()
 {
     auto& g = G();
     if (g.CropMode)
-        EndCropMode();
-    if (chkAnim->Value() != 1) {
+        m.EndCropMode();
+    if (m.chkAnim->Value() != 1) {
         g.AnimOn = false;
-        WebBrowser1->hide();
-        ImgEgg->show();
+        m.WebBrowser1->hide();
+        m.ImgEgg->show();
         return;
     }
     // The next GIF shown is animated; the display has already navigated the browser to a shown one.
     if (g.ShownType != QLatin1String("GIF"))
         return;
     g.AnimOn = true;
-    ImgEgg->hide();
-    WebBrowser1->show();
+    m.ImgEgg->hide();
+    m.WebBrowser1->show();
     if (!g.FullScreenOn)
-        Show();
+        m.Show();
 }
 
-void FrmMain::ChkAuto_Click()
+void MovieCommands::ChkAuto_Click()
 {
     auto& g = G();
     if (g.CropMode)
-        EndCropMode();
-    g.AutoPlay = ChkAuto->Value() == 1;
+        m.EndCropMode();
+    g.AutoPlay = m.ChkAuto->Value() == 1;
     if (!g.MovieShown)
         return;
     ignoringErrors([&] {
-        MediaPlayer& mp = *MediaPlayer1;
+        MediaPlayer& mp = *m.MediaPlayer1;
         if (mp.MovieFile().isEmpty())
             return;
         if (mp.PlayerState() != MediaPlayer::Playing && g.AutoPlay)
@@ -48,30 +49,30 @@ void FrmMain::ChkAuto_Click()
     });
 }
 
-void FrmMain::mnuAnim_Click() { chkAnim->setValue(G().AnimOn ? 0 : 1); }
+void MovieCommands::mnuAnim_Click() { m.chkAnim->setValue(G().AnimOn ? 0 : 1); }
 
-void FrmMain::mnuPlay_Click()
+void MovieCommands::mnuPlay_Click()
 {
     ignoringErrors([&] {
-        if (MediaPlayer1->PlayerState() == MediaPlayer::Playing)
-            MediaPlayer1->PausePlay();
+        if (m.MediaPlayer1->PlayerState() == MediaPlayer::Playing)
+            m.MediaPlayer1->PausePlay();
         else
-            MediaPlayer1->StartPlay();
+            m.MediaPlayer1->StartPlay();
     });
-    if (vb::MenuItem* m = menu(QStringLiteral("mnuStop")))
-        m->Enabled = true;
+    if (vb::MenuItem* item = m.menu(QStringLiteral("mnuStop")))
+        item->Enabled = true;
 }
 
-void FrmMain::mnuStop_Click()
+void MovieCommands::mnuStop_Click()
 {
     ignoringErrors([&] {
-        MediaPlayer1->StopPlay();
-        MediaPlayer1->setPlayPosition(0);
+        m.MediaPlayer1->StopPlay();
+        m.MediaPlayer1->setPlayPosition(0);
     });
-    if (vb::MenuItem* m = menu(QStringLiteral("mnuPlay")))
-        m->Enabled = true;
-    if (vb::MenuItem* m = menu(QStringLiteral("mnuStop")))
-        m->Enabled = false;
+    if (vb::MenuItem* item = m.menu(QStringLiteral("mnuPlay")))
+        item->Enabled = true;
+    if (vb::MenuItem* item = m.menu(QStringLiteral("mnuStop")))
+        item->Enabled = false;
 }
 
 } // namespace vedral
