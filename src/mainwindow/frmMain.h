@@ -280,8 +280,6 @@ private:
     static inline bool mainLoopRunning_ = false;
 
     // The parts of the window.
-    friend class CropTool;
-    friend class ViewerMouse;
     friend class Slideshow;
     friend class FolderBrowsing;
     friend struct FrmMainProbe;
