@@ -262,7 +262,6 @@ private:
     void createMenus();
 
     // The state of the window.
-    // Fields of the window.
     QString AppDrive;
     QString ListFolder;
     QString WorkPath;
