@@ -4,6 +4,7 @@
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
@@ -126,6 +127,12 @@ QThreadPool& ThumbLoader::pool()
         auto* tp = new QThreadPool;
         tp->setMaxThreadCount(workers(false));
         tp->setExpiryTimeout(30000);
+        // A decode still running at exit must end before the statics it uses go; queued ones are dropped.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] {
+                pool().clear();
+                pool().waitForDone();
+            });
         return tp;
     }();
     return *p;
