@@ -3,8 +3,8 @@
 #include "runtime/FileSystem.h"
 #include "runtime/Units.h"
 #include "runtime/VbError.h"
+#include "runtime/Workers.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
@@ -127,12 +127,7 @@ QThreadPool& ThumbLoader::pool()
         auto* tp = new QThreadPool;
         tp->setMaxThreadCount(workers(false));
         tp->setExpiryTimeout(30000);
-        // A decode still running at exit must end before the statics it uses go; queued ones are dropped.
-        if (QCoreApplication::instance())
-            qAddPostRoutine([] {
-                pool().clear();
-                pool().waitForDone();
-            });
+        vb::endWithApplication(*tp);
         return tp;
     }();
     return *p;

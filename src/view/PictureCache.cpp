@@ -2,6 +2,7 @@
 #include "imaging/PictureDecoders.h"
 #include "imaging/TypeKeyRule.h"
 #include "runtime/FileSystem.h"
+#include "runtime/Workers.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,12 +40,7 @@ QThreadPool& cachePool()
         auto* p = new QThreadPool;
         p->setMaxThreadCount(2);
         p->setExpiryTimeout(30000);
-        // A decode still running at exit must end before the statics it uses go.
-        if (QCoreApplication::instance())
-            qAddPostRoutine([] {
-                cachePool().clear();
-                cachePool().waitForDone();
-            });
+        vb::endWithApplication(*p);
         return p;
     }();
     return *pool;
@@ -57,8 +53,7 @@ QThreadPool& releasePool()
         auto* p = new QThreadPool;
         p->setMaxThreadCount(1);
         p->setExpiryTimeout(30000);
-        if (QCoreApplication::instance())
-            qAddPostRoutine([] { releasePool().waitForDone(); });
+        vb::endWithApplication(*p, true);
         return p;
     }();
     return *pool;
