@@ -23,6 +23,22 @@ inline QByteArray pictureBytes(QSize size, QColor color, const char* format = "B
     return bytes;
 }
 
+// A JPEG of noise that compresses badly, so that decoding it takes a while (quality 95).
+inline QByteArray noiseJpegBytes(QSize size)
+{
+    QImage noise(size, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = 0xFF000000u | ((quint32(x) * 2654435761u) ^ (quint32(y) * 40503u));
+    }
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    noise.save(&buf, "JPG", 95);
+    return bytes;
+}
+
 // Writes the picture at path, making its folder, and returns the path.
 inline QString writePicture(const QString& path, QSize size, QColor color, const char* format = "BMP")
 {

@@ -1,6 +1,7 @@
 // The program's end with thumbnail decodes still under way: once the application object is gone, no decode
 // runs any more (a decode left running would use statics that are being destroyed). Its own program, because
 // the test binaries keep one application object for all their cases.
+#include "common/Pictures.h"
 #include "thumbindex/ThumbLoader.h"
 
 #include <QApplication>
@@ -20,16 +21,7 @@ int main(int argc, char** argv)
     auto* app = new QApplication(argc, argv);
 
     // Enough big pictures that the workers are busy for a while.
-    QImage noise(3000, 2000, QImage::Format_RGB32);
-    for (int y = 0; y < noise.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
-        for (int x = 0; x < noise.width(); ++x)
-            line[x] = 0xFF000000u | ((quint32(x) * 2654435761u) ^ (quint32(y) * 40503u));
-    }
-    QByteArray jpeg;
-    QBuffer buf(&jpeg);
-    buf.open(QIODevice::WriteOnly);
-    noise.save(&buf, "JPG", 95);
+    const QByteArray jpeg = vedral::test::noiseJpegBytes(QSize(3000, 2000));
     auto loader = std::make_unique<vedral::ThumbLoader>(QSize(100, 75), 0);
     for (int i = 0; i < 96; ++i) {
         const QString path = dir.filePath(QString("p%1.jpg").arg(i));

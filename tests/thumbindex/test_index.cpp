@@ -387,16 +387,8 @@ TEST_F(PageBuildTest, APageGivenUpForAnotherFolderLeavesNoDecodeRunning)
 {
     const QString a = env.mkdir("big"), b = env.mkdir("few");
     // Pictures big enough to be decoded reduced, each long enough to be under way when the folder changes.
-    QImage noise(2400, 1800, QImage::Format_RGB32);
-    for (int y = 0; y < noise.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
-        for (int x = 0; x < noise.width(); ++x)
-            line[x] = 0xFF000000u | ((quint32(x) * 2654435761u) ^ (quint32(y) * 40503u));
-    }
-    QByteArray jpeg;
-    QBuffer buf(&jpeg);
-    buf.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(noise.save(&buf, "JPG", 95));
+    const QByteArray jpeg = vedral::test::noiseJpegBytes(QSize(2400, 1800));
+    ASSERT_FALSE(jpeg.isEmpty());
     for (int i = 0; i < 24; ++i)
         env.write(QString("big/p%1.jpg").arg(i, 2, 10, QChar('0')), jpeg);
     for (int i = 0; i < 3; ++i)
