@@ -1,12 +1,8 @@
 #include "mainwindow/ProgramWindows.h"
 #include "associations/TechLink.h"
-#include "core/State.h"
 #include "imagelist/frmList.h"
 #include "mainwindow/frmMain.h"
-#include "runtime/VbError.h"
 #include "thumbindex/frmIndex.h"
-
-#include <algorithm>
 
 namespace vedral {
 
@@ -58,19 +54,8 @@ void ProgramWindows::releaseIndexFile(const QString& path)
 
 void ProgramWindows::pauseIndexCellsPlaying(const QString& path)
 {
-    if (!frmIndexLoaded())
-        return;
-    FrmIndex& index = frmIndex();
-    const int n = std::min<int>(G().IndexPageSize, static_cast<int>(index.MediaPlayer1.size()));
-    for (int i = 0; i < n; ++i) {
-        MediaPlayer* cell = index.MediaPlayer1[i];
-        if (!cell)
-            continue;
-        vb::ignoringErrors([&] {
-            if (cell->MovieFile() == path && cell->PlayerState() == MediaPlayer::Playing)
-                cell->PausePlay();
-        });
-    }
+    if (frmIndexLoaded())
+        frmIndex().pauseCellsPlaying(path);
 }
 
 bool ProgramWindows::imageListContains(const QString& path) { return ImageListContains(path); }
@@ -105,17 +90,8 @@ void ProgramWindows::enableIndexWindow(bool enabled)
 
 void ProgramWindows::releaseIndexCellMovie(const QString& path)
 {
-    if (!frmIndexLoaded())
-        return;
-    for (MediaPlayer* p : frmIndex().MediaPlayer1) {
-        if (p && p->MovieFile() == path) {
-            vb::ignoringErrors([&] {
-                p->StopPlay();
-                p->setMovieFile(QString());
-            });
-            break;
-        }
-    }
+    if (frmIndexLoaded())
+        frmIndex().releaseFirstCellMovie(path);
 }
 
 void ProgramWindows::reloadIndexPage()

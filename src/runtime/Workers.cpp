@@ -1,7 +1,9 @@
 #include "runtime/Workers.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThreadPool>
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -26,7 +28,7 @@ std::vector<Ending>& endings()
     return e;
 }
 
-// Long enough for any decode that is not stuck; the program's end waits no longer than this per pool.
+// Long enough for any decode that is not stuck; the program's end waits no longer than this for all pools.
 constexpr int kEndWaitMs = 2000;
 
 void endPools()
@@ -39,8 +41,10 @@ void endPools()
     for (const Ending& e : all)
         if (!e.keepQueued)
             e.pool->clear();
+    QElapsedTimer waited;
+    waited.start();
     for (const Ending& e : all)
-        e.pool->waitForDone(kEndWaitMs);
+        e.pool->waitForDone(static_cast<int>(std::max<qint64>(0, kEndWaitMs - waited.elapsed())));
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include "platform/ShellLauncher.h"
 #include "runtime/Globals.h"
 #include "runtime/Keys.h"
+#include "runtime/VbError.h"
 #include "thumbindex/ThumbLoader.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace vedral {
 
@@ -185,6 +187,33 @@ void FrmIndex::releaseCellFiles(const QString& path)
         return;
     for (MediaPlayer* p : MediaPlayer1)
         releaseCellPlayer(p, path);
+}
+
+void FrmIndex::releaseFirstCellMovie(const QString& path)
+{
+    for (MediaPlayer* p : MediaPlayer1) {
+        if (p && p->MovieFile() == path) {
+            vb::ignoringErrors([&] {
+                p->StopPlay();
+                p->setMovieFile(QString());
+            });
+            break;
+        }
+    }
+}
+
+void FrmIndex::pauseCellsPlaying(const QString& path)
+{
+    const int n = std::min<int>(G().IndexPageSize, static_cast<int>(MediaPlayer1.size()));
+    for (int i = 0; i < n; ++i) {
+        MediaPlayer* cell = MediaPlayer1[i];
+        if (!cell)
+            continue;
+        vb::ignoringErrors([&] {
+            if (cell->MovieFile() == path && cell->PlayerState() == MediaPlayer::Playing)
+                cell->PausePlay();
+        });
+    }
 }
 
 FrmIndex::FrmIndex() : vb::Form(QStringLiteral("frmIndex"))

@@ -31,6 +31,10 @@ public:
     std::array<MediaPlayer*, Cells> MediaPlayer1{};
     // The cell players let go of path (stopped, no file), once the window's load has run.
     void releaseCellFiles(const QString& path);
+    // The first cell player holding path stops and lets it go (before a rename of the main window's movie).
+    void releaseFirstCellMovie(const QString& path);
+    // The page's cells that play path pause (one movie plays in one place).
+    void pauseCellsPlaying(const QString& path);
     std::array<vb::Label*, Cells> LabImage{};
     std::array<vb::ImageBox*, Cells> ImgList{};
     std::array<vb::ScrollBar*, Cells> HScroll1{};
